@@ -18,10 +18,13 @@ set(CPACK_PACKAGE_DESCRIPTION
 LumiClock is a shaped desk clock in seven faces with an alarm and an hourly chime.
 LumiDaily is a tear-off calendar with a picture for every day of the year.
 lumitool unpacks, converts and repacks their pictures for making skins.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The desktop entries name their launcher by its final path, so the package
-# is staged with DESTDIR and installs with the prefix /usr itself.
+# is staged with DESTDIR and installs with the prefix /usr itself, whatever
+# prefix the build tree was configured with.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_GENERATOR DEB)
 

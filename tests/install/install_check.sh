@@ -107,8 +107,11 @@ layout)
     codes=$("$prefix/bin/lumitool" daycodes "$prefix/lib/lumi/holidays.txt" 2030 1) ||
         fail "the installed lumitool cannot read the installed holidays.txt"
     grep -q '"labels": \["[^"]' <<<"$codes" || fail "1 January 2030 is no holiday: $codes"
-    # Nothing from the build folder (tests, benchmarks, tools) slips in.
-    extra=$(cd "$prefix/bin" && ls | grep -vxE "lumitool|$(IFS='|'; echo "${built[*]}")" || true)
+    # Nothing from the build folder (tests, benchmarks, tools) slips in. A
+    # shared prefix such as /usr holds other programs, so only names that
+    # could be ours count.
+    extra=$(cd "$prefix/bin" && ls | grep -iE '^lumi|^test_|_tests?$|^bench_' |
+        grep -vxE "lumitool|$(IFS='|'; echo "${built[*]}")" || true)
     [ -z "$extra" ] || fail "unexpected files in bin: $extra"
     finish
     ;;
