@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -46,8 +47,12 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     return options->file != nullptr;
 }
 
-// The desktop backend when this build has it: it owns the real output.
+// The desktop backend when this build has it and there is a display to
+// start it on: it owns the real output.
 const char* ChooseBackend() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        return "headless";
+    }
     for (const PlatformBackend& backend : PlatformBackends()) {
         if (std::string_view(backend.name) == "desktop") {
             return backend.name;
@@ -64,25 +69,8 @@ int PlayAndWait(CSoundBase& sound, const Options& options, double seconds) {
     return result;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // Line by line, so the report survives whatever happens at exit.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    Options options;
-    if (!ParseOptions(argc, argv, &options)) {
-        std::fputs("usage: lumi-play [--buffer] [--loop] FILE\n", stderr);
-        return 2;
-    }
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(options.file, error);
-    if (error || !std::filesystem::is_regular_file(path)) {
-        std::fprintf(stderr, "lumi-play: %s: no such file\n", options.file);
-        return 1;
-    }
-
-    const char* backend = ChooseBackend();
-    SelectPlatform(backend);
+// Everything that uses the backend, so it is all gone before the backend is.
+int PlayFile(const std::filesystem::path& path, const Options& options, const char* backend) {
     CMGFile files;
     files.absolutePathMode = true;
     const std::u16string name = Utf8ToUtf16(path.string());
@@ -124,4 +112,29 @@ int main(int argc, char** argv) {
     }
     std::printf("play %s\n", result ? "succeeded" : "failed");
     return result ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Line by line, so the report survives whatever happens at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        std::fputs("usage: lumi-play [--buffer] [--loop] FILE\n", stderr);
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(options.file, error);
+    if (error || !std::filesystem::is_regular_file(path)) {
+        std::fprintf(stderr, "lumi-play: %s: no such file\n", options.file);
+        return 1;
+    }
+
+    const char* backend = ChooseBackend();
+    SelectPlatform(backend);
+    const int code = PlayFile(path, options, backend);
+    // Before static destruction: the toolkit's state is gone by then.
+    ReleasePlatform();
+    return code;
 }
