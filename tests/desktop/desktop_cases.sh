@@ -8,42 +8,15 @@ set -euo pipefail
 
 probe=$1
 case_name=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/lumi-case.XXXXXX")
-probes=()
-cleanup() {
-    for pid in "${probes[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    for log in "$work"/*.log; do
-        [ -e "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-
-# wait_for SECONDS DESCRIPTION COMMAND...: until COMMAND succeeds.
-wait_for() {
-    local limit=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for $what"
-        sleep 0.05
-    done
-}
+source "$(dirname "$0")/program_checks.sh"
 
 # start_probe NAME ARGS...: starts a probe whose report goes to NAME.log.
 start_probe() {
     local name=$1
     shift
     "$probe" --name "$name" "$@" >"$work/$name.log" 2>"$work/$name.err" &
-    probes+=($!)
     last_pid=$!
+    started_pids+=("$last_pid")
     wait_for 20 "$name to start" grep -qx READY "$work/$name.log"
     wait_for 20 "$name's window" window_of "$name"
     window=$(window_of "$name")
