@@ -11,8 +11,9 @@ packages=(
     # lumitool's PNG reading and writing; pixman, compared in the blend
     # benchmarks only
     libpng-dev libpixman-1-dev
-    # installation checks: desktop entry and AppStream validators
-    desktop-file-utils appstream
+    # installation checks: desktop entry and AppStream validators; the
+    # package's library dependencies (CPack finds the programs with file)
+    desktop-file-utils appstream file dpkg-dev
     # artwork and sounds: SVG rendering, Chinese fonts for the artwork's
     # texts, speech and sound tools, contact sheets
     librsvg2-bin fonts-noto-cjk espeak-ng sox python3 imagemagick
