@@ -133,21 +133,13 @@ void CApp::OnContextMenu(int x, int y) {
 }
 
 int CApp::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
-    switch (LoWord(wParam)) {
-    case kCommandAbout:
-        desktop.ShowAbout();
+    const int command = LoWord(wParam);
+    if (desktop.OnMenuCommand(command)) {
         return 1;
-    case kCommandExit:
-        Sys().PostMessage(hWnd, WM_CLOSE, 0, 0);
-        return 1;
+    }
+    switch (command) {
     case kCommandSettings:
         OpenConfigDialog();
-        return 1;
-    case kCommandTopMost:
-        desktop.ToggleTopMost();
-        return 1;
-    case kCommandFixedPos:
-        desktop.ToggleFixedPos();
         return 1;
     case kCommandAlarmEnable:
         alarm.enable = alarm.enable != 0 ? 0 : 1;
@@ -157,12 +149,6 @@ int CApp::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
     case kCommand24Hour:
         desktop.ToggleSetting(digital24, u"Digital24");
         redrawRequested = 1;
-        return 1;
-    case kCommandTrayIcon:
-        desktop.ToggleTrayIcon();
-        return 1;
-    case kCommandAutostart:
-        desktop.ToggleAutostart();
         return 1;
     default:
         return 0;

@@ -1,5 +1,6 @@
 #include "face_table.h"
 
+#include "clock_menu.h"
 #include "platform/win32_constants.h"
 
 namespace {
@@ -252,5 +253,7 @@ DesktopProfile ClockDesktopProfile(const ClockFace& face) {
     profile.edgeMarginX = face.marginX;
     profile.edgeMarginY = face.marginY;
     profile.aboutButtonText = u"确定";
+    profile.menuCommands = {kCommandAbout,    kCommandExit,     kCommandTopMost,
+                            kCommandFixedPos, kCommandTrayIcon, kCommandAutostart};
     return profile;
 }

@@ -1,6 +1,5 @@
 #include "daily_app.h"
 
-#include "daily_profile.h"
 #include "day_page.h"
 #include "shell/window_settings.h"
 
@@ -263,30 +262,16 @@ void CApp::ShowPopupMenu(int x, int y) {
 }
 
 int CApp::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
-    switch (LoWord(wParam)) {
-    case kCommandAbout:
-        desktop_.ShowAbout();
+    const int command = LoWord(wParam);
+    if (desktop_.OnMenuCommand(command)) {
         return 1;
-    case kCommandExit:
-        Sys().PostMessage(hWnd, WM_CLOSE, 0, 0);
-        return 1;
+    }
+    switch (command) {
     case kCommandPreviousMonth:
         ChangeDate(PreviousMonth(shown_), kSlideBack);
         return 1;
     case kCommandNextMonth:
         ChangeDate(NextMonth(shown_), kSlideForward);
-        return 1;
-    case kCommandTopMost:
-        desktop_.ToggleTopMost();
-        return 1;
-    case kCommandFixedPos:
-        desktop_.ToggleFixedPos();
-        return 1;
-    case kCommandTrayIcon:
-        desktop_.ToggleTrayIcon();
-        return 1;
-    case kCommandAutostart:
-        desktop_.ToggleAutostart();
         return 1;
     default:
         return 0;

@@ -5,6 +5,7 @@
 
 #include "calendar/calendar_rules.h"
 #include "daily_date.h"
+#include "daily_profile.h"
 #include "imaging/surface.h"
 #include "scene/sprite_manager.h"
 #include "shell/app_base.h"
@@ -20,16 +21,6 @@ inline constexpr int kPreviousDayButton = 10001;
 inline constexpr int kNextDayButton = 10002;
 
 enum SlideDirection { kSlideForward = 0, kSlideBack = 1, kSlideToToday = 2 };
-
-// Popup-menu commands.
-inline constexpr int kCommandPreviousMonth = 32772;
-inline constexpr int kCommandNextMonth = 32774;
-inline constexpr int kCommandTopMost = 32776;
-inline constexpr int kCommandFixedPos = 32778;
-inline constexpr int kCommandTrayIcon = 32780;
-inline constexpr int kCommandAutostart = 32782;
-inline constexpr int kCommandAbout = 104;
-inline constexpr int kCommandExit = 105;
 
 class CApp : public CAppBase {
 public:

@@ -17,19 +17,21 @@
 #include <algorithm>
 #include <memory>
 
-const DesktopProfile kMonthlyDesktop{kWindowWidth,
-                                     kWindowHeight,
-                                     WS_EX_TOOLWINDOW,
-                                     nullptr,
-                                     u"Lumi☆月历",
-                                     u"SEM_Lumi_CALENDAR",
-                                     false,
-                                     u"Lumi☆月历.lnk",
-                                     0,
-                                     1,
-                                     32,
-                                     32,
-                                     u"OK"};
+const DesktopProfile kMonthlyDesktop{
+    kWindowWidth,
+    kWindowHeight,
+    WS_EX_TOOLWINDOW,
+    nullptr,
+    u"Lumi☆月历",
+    u"SEM_Lumi_CALENDAR",
+    false,
+    u"Lumi☆月历.lnk",
+    0,
+    1,
+    32,
+    32,
+    u"OK",
+    {kCmdAbout, kCmdExit, kCmdTopMost, kCmdFixedPos, kCmdTrayIcon, kCmdAutostart}};
 
 namespace {
 
@@ -378,24 +380,16 @@ void CApp::OnContextMenu(int x, int y) {
 }
 
 int CApp::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
-    switch (LoWord(wParam)) {
-    case kCmdAbout:
-        desktop_.ShowAbout();
+    const int command = LoWord(wParam);
+    if (desktop_.OnMenuCommand(command)) {
         return 1;
-    case kCmdExit:
-        Sys().PostMessage(hWnd, WM_CLOSE, 0, 0);
-        return 1;
+    }
+    switch (command) {
     case kCmdEditMemo:
         EditDayMemo(contextDay_);
         return 1;
     case kCmdDeleteMemo:
         DeleteMemo(contextDay_);
-        return 1;
-    case kCmdTopMost:
-        desktop_.ToggleTopMost();
-        return 1;
-    case kCmdFixedPos:
-        desktop_.ToggleFixedPos();
         return 1;
     case kCmdShowToday:
         desktop_.ToggleSetting(showToday_, u"ShowToday");
@@ -407,12 +401,6 @@ int CApp::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
     case kCmdPrevMonth:
         StepMonth(-1);
         PlayClick();
-        return 1;
-    case kCmdTrayIcon:
-        desktop_.ToggleTrayIcon();
-        return 1;
-    case kCmdAutostart:
-        desktop_.ToggleAutostart();
         return 1;
     default:
         return 0;

@@ -167,6 +167,29 @@ void CDesktopIntegration::ShowAbout() {
     about.RunModal();
 }
 
+bool CDesktopIntegration::OnMenuCommand(int command) {
+    const SharedMenuCommands& commands = profile_.menuCommands;
+    if (command == 0) {
+        return false;
+    }
+    if (command == commands.about) {
+        ShowAbout();
+    } else if (command == commands.exit) {
+        Sys().PostMessage(app_.hWnd, WM_CLOSE, 0, 0);
+    } else if (command == commands.topMost) {
+        ToggleTopMost();
+    } else if (command == commands.fixedPos) {
+        ToggleFixedPos();
+    } else if (command == commands.trayIcon) {
+        ToggleTrayIcon();
+    } else if (command == commands.autostart) {
+        ToggleAutostart();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void CDesktopIntegration::ToggleSetting(int& value, const char16_t* key) {
     value = value != 0 ? 0 : 1;
     app_.file.WriteSettingInt(value, key);

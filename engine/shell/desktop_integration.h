@@ -43,6 +43,9 @@ public:
     void ToggleTrayIcon();
     // Creates the autostart entry when there is none, else removes it.
     void ToggleAutostart();
+    // About, Exit and the window options above, numbered as the profile
+    // says; false for any other command, which is the program's own.
+    bool OnMenuCommand(int command);
     // Flips a 0/1 setting of the program and writes it under key.
     void ToggleSetting(int& value, const char16_t* key);
     // A click on the tray icon brings the window forward; true for a right

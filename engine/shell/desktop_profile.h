@@ -5,6 +5,16 @@
 
 #include "platform/win32_types.h"
 
+// The program's own numbers for the menu commands every gadget has.
+struct SharedMenuCommands {
+    int about = 0;
+    int exit = 0;
+    int topMost = 0;
+    int fixedPos = 0;
+    int trayIcon = 0;
+    int autostart = 0;
+};
+
 struct DesktopProfile {
     int clientWidth = 0;
     int clientHeight = 0;
@@ -23,6 +33,7 @@ struct DesktopProfile {
     int edgeMarginX = 32; // saved positions this close to the right or bottom edge snap back
     int edgeMarginY = 32;
     const char16_t* aboutButtonText = u"OK";
+    SharedMenuCommands menuCommands;
 };
 
 inline constexpr int kTrayIconId = 108;

@@ -21,7 +21,8 @@ const DesktopProfile kCalendar{369,
                                1,
                                32,
                                32,
-                               u"OK"};
+                               u"OK",
+                               {}};
 const DesktopProfile kClockFace1{200,
                                  200,
                                  WS_EX_LAYERED | WS_EX_TOOLWINDOW,
@@ -34,7 +35,8 @@ const DesktopProfile kClockFace1{200,
                                  7,
                                  40,
                                  40,
-                                 u"确定"};
+                                 u"确定",
+                                 {}};
 
 std::string ReadText(const std::u16string& path) {
     std::ifstream in(Utf16ToUtf8(path));
@@ -216,4 +218,45 @@ TEST_F(IntegrationTest, AboutRunsModallyWithTheProgramsTitle) {
     desktop->ShowAbout();
     ASSERT_EQ(platform.Dialogs().size(), 1u);
     EXPECT_EQ(platform.Dialogs()[0].result, IDOK);
+}
+
+TEST_F(IntegrationTest, TheSharedMenuCommandsAnswerToEachProgramsOwnNumbers) {
+    DesktopProfile calendar = kCalendar;
+    calendar.menuCommands = {104, 105, 32789, 32790, 32817, 32819};
+    Start(calendar);
+    desktop->CreateWindow(nullptr);
+    desktop->settings.Load(app->file);
+    const WindowSettings before = desktop->settings;
+
+    const struct {
+        int command;
+        const char16_t* key;
+        const int WindowSettings::*setting;
+    } toggles[] = {{32789, u"TopMost", &WindowSettings::topMost},
+                   {32790, u"FixedPos", &WindowSettings::fixedPos},
+                   {32817, u"TrayIcon", &WindowSettings::trayIcon}};
+    for (const auto& toggle : toggles) {
+        EXPECT_TRUE(desktop->OnMenuCommand(toggle.command)) << toggle.command;
+        const int flipped = before.*toggle.setting != 0 ? 0 : 1;
+        EXPECT_EQ(desktop->settings.*toggle.setting, flipped) << toggle.command;
+        EXPECT_EQ(SavedInt(toggle.key), flipped) << toggle.command;
+    }
+    EXPECT_EQ(platform.Tray(app->hWnd).has_value(), desktop->settings.trayIcon != 0);
+
+    platform.QueueDialogScript([](HeadlessDialogSession& user) { user.Click(IDOK); });
+    EXPECT_TRUE(desktop->OnMenuCommand(104));
+    EXPECT_EQ(platform.Dialogs().size(), 1u);
+
+    EXPECT_TRUE(desktop->OnMenuCommand(105));
+    MSG close;
+    ASSERT_TRUE(platform.PeekMessage(&close, PM_REMOVE));
+    EXPECT_EQ(close.message, static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(close.hwnd, app->hWnd);
+
+    // The program's own commands, and numbers another program uses, are left
+    // to the program.
+    EXPECT_FALSE(desktop->OnMenuCommand(32811));
+    EXPECT_FALSE(desktop->OnMenuCommand(32774));
+    EXPECT_FALSE(desktop->OnMenuCommand(0));
+    EXPECT_FALSE(platform.PeekMessage(&close, PM_REMOVE));
 }
