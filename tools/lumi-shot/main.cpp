@@ -12,6 +12,7 @@
 // without it the program starts with none.
 #include "base/text16.h"
 #include "calendar/calendar_rules.h"
+#include "data/file_io.h"
 #include "data/mg_file.h"
 #include "platform/headless/headless_platform.h"
 #include "png_frame.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -138,10 +138,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
 // Unpacks every entry of the archive file into folder as loose files,
 // which the program's file service finds before any archive.
 bool UnpackArchive(const fs::path& archivePath, const fs::path& folder, std::string* error) {
-    std::ifstream in(archivePath, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::optional<std::vector<std::uint8_t>> bytes = ReadRegularFile(archivePath.string());
     CMGFile reader;
-    if (bytes.empty() || reader.OpenArchive(bytes) == 0) {
+    if (!bytes || reader.OpenArchive(*bytes) == 0) {
         *error = archivePath.string() + ": not a readable archive (build the program's archive)";
         return false;
     }

@@ -1,6 +1,7 @@
 // lumitool's image commands: what a picture holds, decoding it to PNG or
 // raw pixels, and encoding artwork as MG01.
 #include "base/text16.h"
+#include "data/file_io.h"
 #include "data/mg_file.h"
 #include "imaging/surface.h"
 #include "mg01_encode.h"
@@ -11,20 +12,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <optional>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-bool ReadFile(const std::string& path, Bytes& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -51,8 +43,8 @@ bool LoadImage(const std::string& image, CSurface& surface, std::string& error) 
     }
     std::string archivePath = image.substr(0, colon);
     std::u16string name = Utf8ToUtf16(image.substr(colon + 1));
-    Bytes archive;
-    if (!ReadFile(archivePath, archive) || files.OpenArchive(archive) == 0) {
+    std::optional<Bytes> archive = ReadRegularFile(archivePath);
+    if (!archive || files.OpenArchive(*archive) == 0) {
         error = archivePath + ": not an archive";
         return false;
     }
