@@ -31,14 +31,6 @@ RECT RectOf(const QRect& r) {
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-// The outer rectangle in screen coordinates, for windows and controls.
-QRect ScreenRectOf(const QWidget& widget) {
-    if (widget.isWindow()) {
-        return widget.frameGeometry();
-    }
-    return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
-}
-
 // The frame's widths around the client area: left, top, right, bottom.
 QMargins FrameOf(const QWidget& widget) {
     QRect frame = widget.frameGeometry();
@@ -364,7 +356,10 @@ bool DesktopPlatform::GetWindowRect(HWND window, RECT* rect) {
     if (widget == nullptr) {
         return false;
     }
-    *rect = RectOf(ScreenRectOf(*widget));
+    // Qt hears late of where the window manager put a window, so the client
+    // area's place comes from the X server, as for the point conversions.
+    QRect client(ClientOrigin(*widget), widget->size());
+    *rect = RectOf(widget->isWindow() ? client.marginsAdded(FrameOf(*widget)) : client);
     return true;
 }
 
@@ -378,9 +373,11 @@ bool DesktopPlatform::GetClientRect(HWND window, RECT* rect) {
 }
 
 QPoint DesktopPlatform::ClientOrigin(QWidget& widget) const {
-    if (state_.x11 && widget.isVisible()) {
-        if (std::optional<QPoint> origin = x11::WindowOrigin(widget.winId())) {
-            return *origin;
+    // Only the top-level window is asked for, so controls stay non-native.
+    QWidget& window = *widget.window();
+    if (state_.x11 && window.isVisible()) {
+        if (std::optional<QPoint> origin = x11::WindowOrigin(window.winId())) {
+            return *origin + widget.mapTo(&window, QPoint(0, 0));
         }
     }
     return widget.mapToGlobal(QPoint(0, 0));
