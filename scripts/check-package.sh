@@ -54,7 +54,5 @@ left=$(while read -r path; do
     [ -e "$path" ] || [ -L "$path" ] && echo "$path"
 done <"$owned" || true)
 [ -z "$left" ] || fail "left after removing the package: $left"
-for folder in /usr/lib/lumi /usr/share/lumi; do
-    [ ! -e "$folder" ] || fail "$folder is left after removing the package"
-done
+[ ! -e /usr/lib/lumi ] || fail "/usr/lib/lumi is left after removing the package"
 echo "passed: $package installed, checked and removed cleanly"

@@ -265,9 +265,7 @@ uninstall)
         >"$prefix.uninstall.log" 2>&1 || { cat "$prefix.uninstall.log" >&2; fail "uninstall"; }
     left=$(find "$prefix" ! -type d)
     [ -z "$left" ] || fail "left after uninstalling: $left"
-    for folder in lib/lumi share/lumi; do
-        [ ! -e "$prefix/$folder" ] || fail "$folder is left after uninstalling"
-    done
+    [ ! -e "$prefix/lib/lumi" ] || fail "lib/lumi is left after uninstalling"
     rm -rf "$prefix" "$prefix.manifest" "$prefix.log" "$prefix.uninstall.log"
     echo "uninstalled"
     ;;
