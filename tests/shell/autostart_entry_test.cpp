@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 class AutostartEntryTest : public ::testing::Test {
 protected:
     AutostartEntryTest() {
-        root = fs::temp_directory_path() /
-               ("lumi-autostart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            fs::temp_directory_path() /
+            ("lumi-autostart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
     }
@@ -77,8 +78,7 @@ TEST_F(AutostartEntryTest, WithoutItsOwnLauncherTheProgramStartsByItself) {
         {"no launcher", "a/lib/lumi/LumiMonthly", nullptr, nullptr},
         {"a launcher of another program", "b/lib/lumi/LumiClock", "b/bin/LumiClock",
          "../lib/lumi/LumiClock2"},
-        {"a dangling launcher", "c/lib/lumi/LumiClock3", "c/bin/LumiClock3",
-         "../lib/lumi/gone"},
+        {"a dangling launcher", "c/lib/lumi/LumiClock3", "c/bin/LumiClock3", "../lib/lumi/gone"},
         {"a build folder", "d/build/bin/LumiDaily", nullptr, nullptr},
         {"a program folder not under lib", "e/opt/lumi/LumiDaily", "e/opt/bin/LumiDaily",
          "../lumi/LumiDaily"},
