@@ -6,7 +6,8 @@
 #   <prefix>/share/applications/   one desktop entry per program
 #   <prefix>/share/icons/hicolor/  the program icons, 16 to 64 pixels and SVG
 #   <prefix>/share/metainfo/       the AppStream description of the suite
-#   <prefix>/share/man/man1/       lumitool's manual
+#   <prefix>/share/man/man1/       the manuals of the gadgets and lumitool
+#   <prefix>/share/doc/lumi/       the licence (copyright) and changelog
 #
 # Included last from the top-level CMakeLists.txt, so every program target
 # that exists is known; a program that is not built is left out.
@@ -104,19 +105,41 @@ foreach(entry IN LISTS lumi_installed_programs)
              FILES \"${staged}\")")
 endforeach()
 
+# Manual pages, compressed as Debian wants them. A face without its own page
+# links to the clock's, which covers all seven.
+find_program(LUMI_GZIP gzip REQUIRED)
+set(lumi_manual_dir ${CMAKE_BINARY_DIR}/install-staging/man)
+file(MAKE_DIRECTORY ${lumi_manual_dir})
+set(lumi_manuals)
+function(lumi_install_manual source)
+    get_filename_component(name ${source} NAME)
+    set(compressed ${lumi_manual_dir}/${name}.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${lumi_manual_dir}/${name}
+        COMMAND ${LUMI_GZIP} -9nf ${lumi_manual_dir}/${name}
+        DEPENDS ${source}
+        COMMENT "Compressing the manual ${name}"
+        VERBATIM)
+    set(lumi_manuals ${lumi_manuals} ${compressed} PARENT_SCOPE)
+    install(FILES ${compressed} DESTINATION share/man/man1)
+endfunction()
+
 if(TARGET lumitool)
     install(TARGETS lumitool RUNTIME DESTINATION bin)
-    find_program(LUMI_GZIP gzip REQUIRED)
-    set(manual ${CMAKE_BINARY_DIR}/install-staging/man/lumitool.1)
-    add_custom_command(OUTPUT ${manual}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/lumitool/lumitool.1 ${manual}
-        COMMAND ${LUMI_GZIP} -9nf ${manual}
-        DEPENDS ${CMAKE_SOURCE_DIR}/tools/lumitool/lumitool.1
-        COMMENT "Compressing lumitool's manual"
-        VERBATIM)
-    add_custom_target(lumi_manual ALL DEPENDS ${manual}.gz)
-    install(FILES ${manual}.gz DESTINATION share/man/man1)
+    lumi_install_manual(${CMAKE_SOURCE_DIR}/tools/lumitool/lumitool.1)
 endif()
+foreach(program LumiMonthly LumiClock LumiDaily)
+    if(TARGET ${program})
+        lumi_install_manual(${CMAKE_SOURCE_DIR}/data/man/${program}.1)
+    endif()
+endforeach()
+foreach(face 2 3 4 5 6 7)
+    if(TARGET LumiClock${face})
+        file(CREATE_LINK LumiClock.1.gz ${lumi_manual_dir}/LumiClock${face}.1.gz SYMBOLIC)
+        install(FILES ${lumi_manual_dir}/LumiClock${face}.1.gz DESTINATION share/man/man1)
+    endif()
+endforeach()
+add_custom_target(lumi_manuals ALL DEPENDS ${lumi_manuals})
 
 # The icons rendered by the asset pipeline: <name>-<size>.png beside the SVGs.
 file(GLOB lumi_icon_svgs ${CMAKE_SOURCE_DIR}/data/icons/*.svg)

@@ -9,15 +9,19 @@
 
 set(CPACK_PACKAGE_NAME lumi)
 set(CPACK_PACKAGE_VENDOR "Lumi developers")
-set(CPACK_PACKAGE_CONTACT "Lumi developers <lumi@localhost>")
+# The project has no public contact address yet.
+set(LUMI_DEB_MAINTAINER "Lumi developers <lumi@localhost>")
+set(CPACK_PACKAGE_CONTACT "${LUMI_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Desktop gadgets: a monthly calendar, a desk clock and a tear-off calendar")
+# Debian wants the description's lines within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "LumiMonthly shows a month with a picture, public holidays and a memo for each day.
-LumiClock is a shaped desk clock in seven faces with an alarm and an hourly chime.
-LumiDaily is a tear-off calendar with a picture for every day of the year.
-lumitool unpacks, converts and repacks their pictures for making skins.")
+    "LumiMonthly shows a month with a picture, public holidays and a memo
+for each day. LumiClock is a shaped desk clock in seven faces with an
+alarm and an hourly chime. LumiDaily is a tear-off calendar with a
+picture for every day of the year. lumitool unpacks, converts and
+repacks their pictures for making skins.")
 # The desktop entries name their launcher by its final path, so the package
 # is staged with DESTDIR and installs with the prefix /usr itself, whatever
 # prefix the build tree was configured with.
@@ -34,5 +38,21 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+
+# A native package's changelog and its machine-readable licence, installed
+# with the rest so the package and a plain installation carry the same.
+# SOURCE_DATE_EPOCH, when set, fixes the date for reproducible builds.
+set(LUMI_DEB_VERSION ${PROJECT_VERSION})
+string(TIMESTAMP LUMI_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(lumi_changelog ${CMAKE_BINARY_DIR}/install-staging/doc/changelog)
+configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog.in ${lumi_changelog} @ONLY)
+add_custom_command(OUTPUT ${lumi_changelog}.gz
+    COMMAND ${LUMI_GZIP} -9nkf ${lumi_changelog}
+    DEPENDS ${lumi_changelog}
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+add_custom_target(lumi_changelog ALL DEPENDS ${lumi_changelog}.gz)
+install(FILES ${lumi_changelog}.gz ${CMAKE_SOURCE_DIR}/data/debian/copyright
+        DESTINATION share/doc/lumi)
 
 include(CPack)

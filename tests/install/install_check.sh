@@ -96,12 +96,21 @@ layout)
         svg="$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
         grep -q '<svg' "$svg" || fail "missing or empty $svg"
     done
-    man_page="$prefix/share/man/man1/lumitool.1.gz"
-    gzip -dc "$man_page" | grep -q '^\.TH LUMITOOL 1' || fail "$man_page is not lumitool's manual"
-    if command -v man >/dev/null; then
-        MANPATH="$prefix/share/man" man -P cat lumitool 2>/dev/null | grep -q 'unpack' ||
-            fail "man cannot show lumitool's manual"
-    fi
+    # Every program has a manual: the clock faces share the clock's page
+    # through links, so `man LumiClock3` works too.
+    for program in lumitool "${built[@]}"; do
+        man_page="$prefix/share/man/man1/$program.1.gz"
+        title=$(gzip -dc "$man_page" 2>/dev/null | sed -n 's/^\.TH \([^ ]*\) 1 .*/\1/p')
+        [ -n "$title" ] || fail "$man_page is no manual"
+        if command -v man >/dev/null; then
+            MANPATH="$prefix/share/man" man -P cat "$program" 2>/dev/null | grep -q "^$title(1)" ||
+                fail "man cannot show the manual of $program"
+        fi
+    done
+    grep -q '^Format: .*copyright-format/1.0/' "$prefix/share/doc/lumi/copyright" ||
+        fail "no machine-readable copyright file in share/doc/lumi"
+    gzip -dc "$prefix/share/doc/lumi/changelog.gz" 2>/dev/null | grep -q '^lumi (' ||
+        fail "no Debian changelog in share/doc/lumi"
     # The installed lumitool runs and reads the installed holiday rules as
     # the calendars do: New Year's Day is a holiday in every year they cover.
     codes=$("$prefix/bin/lumitool" daycodes "$prefix/lib/lumi/holidays.txt" 2030 1) ||
