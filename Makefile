@@ -1,7 +1,7 @@
 # Two commands set everything up on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the gadgets
 #   make test  installs what is missing, builds, runs every test
-.PHONY: all deps build build-release run test bench gallery install uninstall deb check-deb format clean
+.PHONY: all deps build build-release run test bench gallery install uninstall deb lint-deb check-deb format clean
 
 PREFIX ?=
 
@@ -40,6 +40,10 @@ uninstall:
 
 deb: build-release
 	cpack --config build/release/CPackConfig.cmake
+
+# Debian's policy checker over the package.
+lint-deb: deb
+	scripts/lint-package.sh build/release/package/lumi_*.deb
 
 # Installs the package with apt, checks it and removes it again: this
 # changes the system, so run it on a machine or chroot meant for it.

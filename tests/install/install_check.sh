@@ -100,7 +100,7 @@ layout)
     # through links, so `man LumiClock3` works too.
     for program in lumitool "${built[@]}"; do
         man_page="$prefix/share/man/man1/$program.1.gz"
-        title=$(gzip -dc "$man_page" 2>/dev/null | sed -n 's/^\.TH \([^ ]*\) 1 .*/\1/p')
+        title=$(gzip -dc "$man_page" 2>/dev/null | sed -n 's/^\.TH \([^ ]*\) 1 .*/\1/p') || true
         [ -n "$title" ] || fail "$man_page is no manual"
         if command -v man >/dev/null; then
             MANPATH="$prefix/share/man" man -P cat "$program" 2>/dev/null | grep -q "^$title(1)" ||
