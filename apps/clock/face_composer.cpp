@@ -58,7 +58,7 @@ bool Shown(FaceShown shown, const LocalTime& now, int digital24) {
 
 void DrawRotatedLayer(const FaceLayer& layer, CSurface* parts, const LocalTime& now, int index,
                       CSurface* backBuffer) {
-    int x0 = layer.sx + layer.stepX * index;
+    int x0 = layer.source.sx + layer.source.stepX * index;
     if (layer.value == FaceValue::MinuteHand || layer.value == FaceValue::HourHand) {
         HandAngles angles = HandAnglesAt(now.hour, now.minute);
         parts->angle = layer.value == FaceValue::MinuteHand ? angles.minute : angles.hour;
@@ -67,7 +67,7 @@ void DrawRotatedLayer(const FaceLayer& layer, CSurface* parts, const LocalTime& 
     }
     const bool clipped = layer.clip.right > layer.clip.left;
     CSurface::DrawRotated(backBuffer, parts, clipped ? &layer.clip : nullptr, layer.x, layer.y,
-                          layer.w, layer.h, x0);
+                          layer.source.w, layer.source.h, x0);
 }
 
 } // namespace
@@ -106,17 +106,18 @@ void ComposeFace(const ClockFace& clockFace, const FaceImages& images, const Loc
             continue;
         }
         int index = TileIndex(layer, now, digital24);
-        int sx = layer.sx + layer.stepX * index;
-        int sy = layer.sy + layer.stepY * index;
+        const SourceTile& source = layer.source;
+        int sx = source.sx + source.stepX * index;
+        int sy = source.sy + source.stepY * index;
         switch (layer.blit) {
         case FaceBlit::Copy:
-            CSurface::Copy(backBuffer, parts, layer.x, layer.y, layer.w, layer.h, sx, sy);
+            CSurface::Copy(backBuffer, parts, layer.x, layer.y, source.w, source.h, sx, sy);
             break;
         case FaceBlit::BlendAlpha:
-            CSurface::BlendAlpha(backBuffer, parts, layer.x, layer.y, layer.w, layer.h, sx, sy);
+            CSurface::BlendAlpha(backBuffer, parts, layer.x, layer.y, source.w, source.h, sx, sy);
             break;
         case FaceBlit::BlendAdd:
-            CSurface::BlendAdd(backBuffer, parts, layer.x, layer.y, layer.w, layer.h, sx, sy);
+            CSurface::BlendAdd(backBuffer, parts, layer.x, layer.y, source.w, source.h, sx, sy);
             break;
         case FaceBlit::Rotated:
             DrawRotatedLayer(layer, parts, now, index, backBuffer);

@@ -5,54 +5,55 @@
 
 namespace {
 
-struct SourceTile {
-    int sx, sy, stepX, stepY, w, h;
-};
-
-constexpr FaceLayer Tile(FaceBlit blit, FaceValue value, int place, SourceTile s, int x, int y,
-                         FaceShown shown = FaceShown::Always) {
-    FaceLayer layer;
-    layer.blit = blit;
-    layer.value = value;
-    layer.place = place;
-    layer.sx = s.sx;
-    layer.sy = s.sy;
-    layer.stepX = s.stepX;
-    layer.stepY = s.stepY;
-    layer.w = s.w;
-    layer.h = s.h;
-    layer.x = x;
-    layer.y = y;
-    layer.shown = shown;
-    return layer;
-}
-
-// A hand or its shadow: the strip at x0 of the hands image, turned about
-// its pivot, which lands on (x, y).
-constexpr FaceLayer Hand(FaceValue hand, int x0, int w, int h, RECT clip, int x, int y) {
-    FaceLayer layer = Tile(FaceBlit::Rotated, hand, 1, {x0, 0, 0, 0, w, h}, x, y);
-    layer.clip = clip;
-    return layer;
-}
-
-// A 10 x 16 digit of the first face's tile image, tilted about its centre.
-constexpr FaceLayer Tilted(FaceValue value, int place, int x, int y, float degrees) {
-    FaceLayer layer = Tile(FaceBlit::Rotated, value, place, {0, 0, 10, 0, 10, 16}, x, y);
-    layer.image = 1;
-    layer.degrees = degrees;
-    return layer;
-}
-
-constexpr int kTens = 10;
+constexpr FaceBlit kCopy = FaceBlit::Copy;
+constexpr FaceBlit kBlend = FaceBlit::BlendAlpha;
+constexpr FaceBlit kAdd = FaceBlit::BlendAdd;
+constexpr FaceBlit kRotated = FaceBlit::Rotated;
 constexpr int kUnits = 1;
-constexpr FaceValue kMinuteHand = FaceValue::MinuteHand;
-constexpr FaceValue kHourHand = FaceValue::HourHand;
+constexpr int kTens = 10;
+
+// In each hands image the shadow strips lie this far right of their hands.
+constexpr int kShadowStripOffset = 64;
+
+// A hand's shadow: the hand's layer drawn from the shadow strip, pivoting on
+// (x, y) instead.
+constexpr FaceLayer ShadowOf(FaceLayer hand, int x, int y) {
+    hand.source.sx += kShadowStripOffset;
+    hand.clip.left += kShadowStripOffset;
+    hand.clip.right += kShadowStripOffset;
+    hand.x = x;
+    hand.y = y;
+    return hand;
+}
+
+// The 200-pixel hands of faces 1, 5 and 6.
+constexpr FaceLayer kMinuteHand200{.blit = kRotated,
+                                   .value = FaceValue::MinuteHand,
+                                   .source = {.sx = 0, .w = 32, .h = 200},
+                                   .x = 100,
+                                   .y = 100,
+                                   .clip = {.left = 2, .top = 8, .right = 30, .bottom = 110}};
+constexpr FaceLayer kHourHand200{.blit = kRotated,
+                                 .value = FaceValue::HourHand,
+                                 .source = {.sx = 32, .w = 32, .h = 200},
+                                 .x = 100,
+                                 .y = 100,
+                                 .clip = {.left = 38, .top = 38, .right = 60, .bottom = 106}};
+
+// Face 1's 10 x 16 digits, each tilted about its centre.
+constexpr SourceTile kFace1Digit{.stepX = 10, .w = 10, .h = 16};
+constexpr FaceLayer Tilted(FaceValue value, int place, int x, int y, float degrees) {
+    return {.blit = kRotated,
+            .value = value,
+            .place = place,
+            .image = 1,
+            .source = kFace1Digit,
+            .x = x,
+            .y = y,
+            .degrees = degrees};
+}
 
 // Shadows first, each hand's shadow before the hands.
-constexpr FaceLayer HandsOf200(int shadowX, int shadowY) {
-    return Hand(kMinuteHand, 64, 32, 200, {66, 8, 94, 110}, shadowX, shadowY);
-}
-
 const FaceLayer kFace1[] = {
     Tilted(FaceValue::Year2, kUnits, 64, 23, -24.0f),
     Tilted(FaceValue::Year2, kTens, 55, 28, -30.0f),
@@ -60,173 +61,316 @@ const FaceLayer kFace1[] = {
     Tilted(FaceValue::Month, kTens, 78, 18, -15.0f),
     Tilted(FaceValue::Day, kUnits, 111, 15, 4.0f),
     Tilted(FaceValue::Day, kTens, 102, 15, -2.0f),
-    [] {
-        FaceLayer weekday =
-            Tile(FaceBlit::BlendAlpha, FaceValue::Weekday, 1, {0, 16, 0, 25, 50, 25}, 117, 9);
-        weekday.image = 1;
-        return weekday;
-    }(),
+    {.blit = kBlend,
+     .value = FaceValue::Weekday,
+     .image = 1,
+     .source = {.sy = 16, .stepY = 25, .w = 50, .h = 25},
+     .x = 117,
+     .y = 9},
     Tilted(FaceValue::Hour, kTens, 77, 42, -20.0f),
     Tilted(FaceValue::Hour, kUnits, 86, 39, -14.0f),
     Tilted(FaceValue::Minute, kTens, 101, 36, 1.0f),
     Tilted(FaceValue::Minute, kUnits, 110, 36, 7.0f),
     Tilted(FaceValue::Second, kTens, 127, 39, 16.0f),
     Tilted(FaceValue::Second, kUnits, 136, 42, 22.0f),
-    HandsOf200(98, 102),
-    Hand(kHourHand, 96, 32, 200, {102, 38, 124, 106}, 98, 102),
-    Hand(kMinuteHand, 0, 32, 200, {2, 8, 30, 110}, 100, 100),
-    Hand(kHourHand, 32, 32, 200, {38, 38, 60, 106}, 100, 100),
+    ShadowOf(kMinuteHand200, 98, 102),
+    ShadowOf(kHourHand200, 98, 102),
+    kMinuteHand200,
+    kHourHand200,
 };
 
+constexpr FaceLayer kMinuteHand128{.blit = kRotated,
+                                   .value = FaceValue::MinuteHand,
+                                   .source = {.sx = 0, .w = 32, .h = 128},
+                                   .x = 68,
+                                   .y = 336,
+                                   .clip = {.left = 8, .top = 18, .right = 24, .bottom = 68}};
+constexpr FaceLayer kHourHand128{.blit = kRotated,
+                                 .value = FaceValue::HourHand,
+                                 .source = {.sx = 32, .w = 32, .h = 128},
+                                 .x = 68,
+                                 .y = 336,
+                                 .clip = {.left = 40, .top = 32, .right = 56, .bottom = 60}};
+
 const FaceLayer kFace2[] = {
-    Hand(kMinuteHand, 64, 32, 128, {72, 18, 88, 68}, 68, 337),
-    Hand(kHourHand, 96, 32, 128, {104, 32, 120, 60}, 68, 337),
-    Hand(kMinuteHand, 0, 32, 128, {8, 18, 24, 68}, 68, 336),
-    Hand(kHourHand, 32, 32, 128, {40, 32, 56, 60}, 68, 336),
+    ShadowOf(kMinuteHand128, 68, 337),
+    ShadowOf(kHourHand128, 68, 337),
+    kMinuteHand128,
+    kHourHand128,
 };
 
 // Faces 5 and 6 share the first face's hands with the shadow further right.
 const FaceLayer kHandsOnly200[] = {
-    HandsOf200(102, 102),
-    Hand(kHourHand, 96, 32, 200, {102, 38, 124, 106}, 102, 102),
-    Hand(kMinuteHand, 0, 32, 200, {2, 8, 30, 110}, 100, 100),
-    Hand(kHourHand, 32, 32, 200, {38, 38, 60, 106}, 100, 100),
+    ShadowOf(kMinuteHand200, 102, 102),
+    ShadowOf(kHourHand200, 102, 102),
+    kMinuteHand200,
+    kHourHand200,
 };
 
-constexpr FaceBlit kCopy = FaceBlit::Copy;
-constexpr SourceTile kFace3Date{0, 40, 10, 0, 10, 11};
-constexpr SourceTile kFace3Time{0, 0, 20, 0, 20, 40};
+constexpr SourceTile kFace3Date{.sy = 40, .stepX = 10, .w = 10, .h = 11};
+constexpr SourceTile kFace3DateDot{.sx = 102, .sy = 40, .w = 5, .h = 11};
+constexpr SourceTile kFace3Time{.stepX = 20, .w = 20, .h = 40};
 const FaceLayer kFace3[] = {
-    Tile(kCopy, FaceValue::None, 1, {102, 40, 0, 0, 5, 11}, 34, 131),
-    Tile(kCopy, FaceValue::None, 1, {102, 40, 0, 0, 5, 11}, 58, 131),
-    Tile(kCopy, FaceValue::Year2, kTens, kFace3Date, 15, 131),
-    Tile(kCopy, FaceValue::Year2, kUnits, kFace3Date, 24, 131),
-    Tile(kCopy, FaceValue::Month, kTens, kFace3Date, 39, 131),
-    Tile(kCopy, FaceValue::Month, kUnits, kFace3Date, 48, 131),
-    Tile(kCopy, FaceValue::Day, kTens, kFace3Date, 63, 131),
-    Tile(kCopy, FaceValue::Day, kUnits, kFace3Date, 72, 131),
-    Tile(kCopy, FaceValue::Weekday, 1, {0, 61, 0, 12, 64, 12}, 15, 142),
-    Tile(kCopy, FaceValue::None, 1, {200, 0, 0, 0, 20, 40}, 40, 87, FaceShown::EvenSecond),
-    Tile(kCopy, FaceValue::Hour, kTens, kFace3Time, 6, 87),
-    Tile(kCopy, FaceValue::Hour, kUnits, kFace3Time, 23, 87),
-    Tile(kCopy, FaceValue::Minute, kTens, kFace3Time, 51, 87),
-    Tile(kCopy, FaceValue::Minute, kUnits, kFace3Time, 68, 87),
+    {.blit = kCopy, .source = kFace3DateDot, .x = 34, .y = 131},
+    {.blit = kCopy, .source = kFace3DateDot, .x = 58, .y = 131},
+    {.blit = kCopy,
+     .value = FaceValue::Year2,
+     .place = kTens,
+     .source = kFace3Date,
+     .x = 15,
+     .y = 131},
+    {.blit = kCopy,
+     .value = FaceValue::Year2,
+     .place = kUnits,
+     .source = kFace3Date,
+     .x = 24,
+     .y = 131},
+    {.blit = kCopy,
+     .value = FaceValue::Month,
+     .place = kTens,
+     .source = kFace3Date,
+     .x = 39,
+     .y = 131},
+    {.blit = kCopy,
+     .value = FaceValue::Month,
+     .place = kUnits,
+     .source = kFace3Date,
+     .x = 48,
+     .y = 131},
+    {.blit = kCopy,
+     .value = FaceValue::Day,
+     .place = kTens,
+     .source = kFace3Date,
+     .x = 63,
+     .y = 131},
+    {.blit = kCopy,
+     .value = FaceValue::Day,
+     .place = kUnits,
+     .source = kFace3Date,
+     .x = 72,
+     .y = 131},
+    {.blit = kCopy,
+     .value = FaceValue::Weekday,
+     .source = {.sy = 61, .stepY = 12, .w = 64, .h = 12},
+     .x = 15,
+     .y = 142},
+    {.blit = kCopy,
+     .source = {.sx = 200, .w = 20, .h = 40},
+     .x = 40,
+     .y = 87,
+     .shown = FaceShown::EvenSecond},
+    {.blit = kCopy,
+     .value = FaceValue::Hour,
+     .place = kTens,
+     .source = kFace3Time,
+     .x = 6,
+     .y = 87},
+    {.blit = kCopy,
+     .value = FaceValue::Hour,
+     .place = kUnits,
+     .source = kFace3Time,
+     .x = 23,
+     .y = 87},
+    {.blit = kCopy,
+     .value = FaceValue::Minute,
+     .place = kTens,
+     .source = kFace3Time,
+     .x = 51,
+     .y = 87},
+    {.blit = kCopy,
+     .value = FaceValue::Minute,
+     .place = kUnits,
+     .source = kFace3Time,
+     .x = 68,
+     .y = 87},
 };
 
-constexpr FaceBlit kBlend = FaceBlit::BlendAlpha;
-constexpr SourceTile kFace4Time{0, 0, 40, 0, 40, 44};
+constexpr SourceTile kFace4Time{.stepX = 40, .w = 40, .h = 44};
 const FaceLayer kFace4[] = {
-    Tile(kBlend, FaceValue::None, 1, {400, 0, 0, 0, 40, 44}, 146, 136, FaceShown::EvenSecond),
-    Tile(kBlend, FaceValue::AmPm, 1, {0, 50, 40, 0, 40, 20}, 29, 165),
-    Tile(kBlend, FaceValue::Hour, kTens, kFace4Time, 82, 136),
-    Tile(kBlend, FaceValue::Hour, kUnits, kFace4Time, 118, 136),
-    Tile(kBlend, FaceValue::Minute, kTens, kFace4Time, 170, 136),
-    Tile(kBlend, FaceValue::Minute, kUnits, kFace4Time, 206, 136),
+    {.blit = kBlend,
+     .source = {.sx = 400, .w = 40, .h = 44},
+     .x = 146,
+     .y = 136,
+     .shown = FaceShown::EvenSecond},
+    {.blit = kBlend,
+     .value = FaceValue::AmPm,
+     .source = {.sy = 50, .stepX = 40, .w = 40, .h = 20},
+     .x = 29,
+     .y = 165},
+    {.blit = kBlend,
+     .value = FaceValue::Hour,
+     .place = kTens,
+     .source = kFace4Time,
+     .x = 82,
+     .y = 136},
+    {.blit = kBlend,
+     .value = FaceValue::Hour,
+     .place = kUnits,
+     .source = kFace4Time,
+     .x = 118,
+     .y = 136},
+    {.blit = kBlend,
+     .value = FaceValue::Minute,
+     .place = kTens,
+     .source = kFace4Time,
+     .x = 170,
+     .y = 136},
+    {.blit = kBlend,
+     .value = FaceValue::Minute,
+     .place = kUnits,
+     .source = kFace4Time,
+     .x = 206,
+     .y = 136},
 };
 
-constexpr FaceBlit kAdd = FaceBlit::BlendAdd;
-constexpr SourceTile kFace7Date{0, 60, 10, 0, 10, 12};
-constexpr SourceTile kFace7Time{0, 0, 20, 0, 20, 26};
-constexpr SourceTile kFace7Second{0, 28, 10, 0, 10, 16};
+constexpr SourceTile kFace7Date{.sy = 60, .stepX = 10, .w = 10, .h = 12};
+constexpr SourceTile kFace7Time{.stepX = 20, .w = 20, .h = 26};
+constexpr SourceTile kFace7Second{.sy = 28, .stepX = 10, .w = 10, .h = 16};
 const FaceLayer kFace7[] = {
-    Tile(kAdd, FaceValue::Year4, 1000, kFace7Date, 10, 12),
-    Tile(kAdd, FaceValue::Year4, 100, kFace7Date, 19, 12),
-    Tile(kAdd, FaceValue::Year4, kTens, kFace7Date, 28, 12),
-    Tile(kAdd, FaceValue::Year4, kUnits, kFace7Date, 37, 12),
-    Tile(kAdd, FaceValue::Month, kTens, kFace7Date, 52, 12),
-    Tile(kAdd, FaceValue::Month, kUnits, kFace7Date, 61, 12),
-    Tile(kAdd, FaceValue::Day, kTens, kFace7Date, 73, 12),
-    Tile(kAdd, FaceValue::Day, kUnits, kFace7Date, 82, 12),
-    Tile(kAdd, FaceValue::Weekday, 1, {0, 76, 0, 15, 80, 14}, 272, 12),
-    Tile(kAdd, FaceValue::AmPm, 1, {0, 46, 32, 0, 32, 12}, 222, 20, FaceShown::TwelveHour),
-    Tile(kAdd, FaceValue::Hour, kTens, kFace7Time, 129, 7),
-    Tile(kAdd, FaceValue::Hour, kUnits, kFace7Time, 149, 7),
-    Tile(kAdd, FaceValue::Minute, kTens, kFace7Time, 181, 7),
-    Tile(kAdd, FaceValue::Minute, kUnits, kFace7Time, 201, 7),
-    Tile(kAdd, FaceValue::Second, kTens, kFace7Second, 227, 7),
-    Tile(kAdd, FaceValue::Second, kUnits, kFace7Second, 237, 7),
+    {.blit = kAdd,
+     .value = FaceValue::Year4,
+     .place = 1000,
+     .source = kFace7Date,
+     .x = 10,
+     .y = 12},
+    {.blit = kAdd, .value = FaceValue::Year4, .place = 100, .source = kFace7Date, .x = 19, .y = 12},
+    {.blit = kAdd,
+     .value = FaceValue::Year4,
+     .place = kTens,
+     .source = kFace7Date,
+     .x = 28,
+     .y = 12},
+    {.blit = kAdd,
+     .value = FaceValue::Year4,
+     .place = kUnits,
+     .source = kFace7Date,
+     .x = 37,
+     .y = 12},
+    {.blit = kAdd,
+     .value = FaceValue::Month,
+     .place = kTens,
+     .source = kFace7Date,
+     .x = 52,
+     .y = 12},
+    {.blit = kAdd,
+     .value = FaceValue::Month,
+     .place = kUnits,
+     .source = kFace7Date,
+     .x = 61,
+     .y = 12},
+    {.blit = kAdd, .value = FaceValue::Day, .place = kTens, .source = kFace7Date, .x = 73, .y = 12},
+    {.blit = kAdd,
+     .value = FaceValue::Day,
+     .place = kUnits,
+     .source = kFace7Date,
+     .x = 82,
+     .y = 12},
+    {.blit = kAdd,
+     .value = FaceValue::Weekday,
+     .source = {.sy = 76, .stepY = 15, .w = 80, .h = 14},
+     .x = 272,
+     .y = 12},
+    {.blit = kAdd,
+     .value = FaceValue::AmPm,
+     .source = {.sy = 46, .stepX = 32, .w = 32, .h = 12},
+     .x = 222,
+     .y = 20,
+     .shown = FaceShown::TwelveHour},
+    {.blit = kAdd,
+     .value = FaceValue::Hour,
+     .place = kTens,
+     .source = kFace7Time,
+     .x = 129,
+     .y = 7},
+    {.blit = kAdd,
+     .value = FaceValue::Hour,
+     .place = kUnits,
+     .source = kFace7Time,
+     .x = 149,
+     .y = 7},
+    {.blit = kAdd,
+     .value = FaceValue::Minute,
+     .place = kTens,
+     .source = kFace7Time,
+     .x = 181,
+     .y = 7},
+    {.blit = kAdd,
+     .value = FaceValue::Minute,
+     .place = kUnits,
+     .source = kFace7Time,
+     .x = 201,
+     .y = 7},
+    {.blit = kAdd,
+     .value = FaceValue::Second,
+     .place = kTens,
+     .source = kFace7Second,
+     .x = 227,
+     .y = 7},
+    {.blit = kAdd,
+     .value = FaceValue::Second,
+     .place = kUnits,
+     .source = kFace7Second,
+     .x = 237,
+     .y = 7},
 };
 
-// number, face image, parts images, width, height, margins, time mode,
-// switchable, store name, layers
+// Fields a face leaves out keep their defaults: 40-pixel margins, the
+// 24-hour mode, no switch.
 const ClockFace kFaces[kClockFaceCount] = {
-    {1,
-     u"analog_01.mg",
-     {u"parts_03.mg", u"parts_d01.mg"},
-     200,
-     200,
-     40,
-     40,
-     1,
-     false,
-     u"LumiClock",
-     kFace1},
-    {2,
-     u"analog_02.mg",
-     {u"parts_02.mg", nullptr},
-     132,
-     400,
-     60,
-     40,
-     1,
-     false,
-     u"LumiClock2",
-     kFace2},
-    {3,
-     u"digital_01.mg",
-     {u"parts_d00.mg", nullptr},
-     200,
-     250,
-     40,
-     40,
-     1,
-     false,
-     u"LumiClock3",
-     kFace3},
-    {4,
-     u"digital_02.mg",
-     {u"parts_d02.mg", nullptr},
-     267,
-     200,
-     60,
-     40,
-     0,
-     false,
-     u"LumiClock4",
-     kFace4},
-    {5,
-     u"analog_03.mg",
-     {u"parts_03.mg", nullptr},
-     200,
-     200,
-     40,
-     40,
-     1,
-     false,
-     u"LumiClock5",
-     kHandsOnly200},
-    {6,
-     u"analog_04.mg",
-     {u"parts_03.mg", nullptr},
-     200,
-     200,
-     40,
-     40,
-     1,
-     false,
-     u"LumiClock6",
-     kHandsOnly200},
-    {7,
-     u"digital_03.mg",
-     {u"parts_d03.mg", nullptr},
-     350,
-     105,
-     40,
-     40,
-     0,
-     true,
-     u"LumiClock7",
-     kFace7},
+    {.number = 1,
+     .faceImage = u"analog_01.mg",
+     .partsImages = {u"parts_03.mg", u"parts_d01.mg"},
+     .width = 200,
+     .height = 200,
+     .storeName = u"LumiClock",
+     .layers = kFace1},
+    {.number = 2,
+     .faceImage = u"analog_02.mg",
+     .partsImages = {u"parts_02.mg", nullptr},
+     .width = 132,
+     .height = 400,
+     .marginX = 60,
+     .storeName = u"LumiClock2",
+     .layers = kFace2},
+    {.number = 3,
+     .faceImage = u"digital_01.mg",
+     .partsImages = {u"parts_d00.mg", nullptr},
+     .width = 200,
+     .height = 250,
+     .storeName = u"LumiClock3",
+     .layers = kFace3},
+    {.number = 4,
+     .faceImage = u"digital_02.mg",
+     .partsImages = {u"parts_d02.mg", nullptr},
+     .width = 267,
+     .height = 200,
+     .marginX = 60,
+     .digital24Default = 0,
+     .storeName = u"LumiClock4",
+     .layers = kFace4},
+    {.number = 5,
+     .faceImage = u"analog_03.mg",
+     .partsImages = {u"parts_03.mg", nullptr},
+     .width = 200,
+     .height = 200,
+     .storeName = u"LumiClock5",
+     .layers = kHandsOnly200},
+    {.number = 6,
+     .faceImage = u"analog_04.mg",
+     .partsImages = {u"parts_03.mg", nullptr},
+     .width = 200,
+     .height = 200,
+     .storeName = u"LumiClock6",
+     .layers = kHandsOnly200},
+    {.number = 7,
+     .faceImage = u"digital_03.mg",
+     .partsImages = {u"parts_d03.mg", nullptr},
+     .width = 350,
+     .height = 105,
+     .digital24Default = 0,
+     .digital24Switchable = true,
+     .storeName = u"LumiClock7",
+     .layers = kFace7},
 };
 
 } // namespace

@@ -40,19 +40,24 @@ enum class FaceShown {
     TwelveHour, // the AM/PM tile of a switchable face
 };
 
-struct FaceLayer {
-    FaceBlit blit = FaceBlit::Copy;
-    FaceValue value = FaceValue::None;
-    int place = 1; // decimal place of a number's digit: 1, 10, 100, 1000
-    int image = 0; // which of the face's parts images
-    // Source tile for index 0, and how far the tile moves per index (digit,
-    // weekday or AM/PM). Rotated layers take the strip (sx, 0, w, h).
+// Where a layer's tiles lie in its parts image: the tile for index 0 at
+// (sx, sy), and how far the tile moves per index (digit, weekday or AM/PM).
+// Rotated layers take the strip (sx, 0, w, h).
+struct SourceTile {
     int sx = 0;
     int sy = 0;
     int stepX = 0;
     int stepY = 0;
     int w = 0;
     int h = 0;
+};
+
+struct FaceLayer {
+    FaceBlit blit = FaceBlit::Copy;
+    FaceValue value = FaceValue::None;
+    int place = 1; // decimal place of a number's digit: 1, 10, 100, 1000
+    int image = 0; // which of the face's parts images
+    SourceTile source;
     // Destination top-left; for rotated layers where the pivot lands.
     int x = 0;
     int y = 0;

@@ -2,6 +2,23 @@
 // key input is offered to the control manager first.
 #include "app_base.h"
 
+#include <type_traits>
+
+namespace {
+
+// Input goes to the control manager first; the program's hook sees only
+// what the manager does not take.
+template <typename... Args>
+void OfferToManagerFirst(CAppBase& app, CControlManager* manager,
+                         int (CControlManager::*offer)(Args...), void (CAppBase::*hook)(Args...),
+                         std::type_identity_t<Args>... args) {
+    if (manager == nullptr || (manager->*offer)(args...) == 0) {
+        (app.*hook)(args...);
+    }
+}
+
+} // namespace
+
 LRESULT CAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Platform& sys = Sys();
     const int x = SignedLoWord(lParam);
@@ -51,9 +68,8 @@ LRESULT CAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         return 0;
     case WM_KEYDOWN:
-        if (controlManager == nullptr || controlManager->OnKeyDown(static_cast<int>(wParam)) == 0) {
-            OnKeyDown(static_cast<int>(wParam));
-        }
+        OfferToManagerFirst(*this, controlManager, &CControlManager::OnKeyDown,
+                            &CAppBase::OnKeyDown, static_cast<int>(wParam));
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_RETURN && fullscreenSwitchDisabled == 0) {
@@ -80,19 +96,16 @@ LRESULT CAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         OnTimer(wParam);
         return 0;
     case WM_MOUSEMOVE:
-        if (controlManager == nullptr || controlManager->OnMouseMove(x, y) == 0) {
-            OnMouseMove(x, y);
-        }
+        OfferToManagerFirst(*this, controlManager, &CControlManager::OnMouseMove,
+                            &CAppBase::OnMouseMove, x, y);
         return 0;
     case WM_LBUTTONDOWN:
-        if (controlManager == nullptr || controlManager->OnLButtonDown(x, y) == 0) {
-            OnLButtonDown(x, y);
-        }
+        OfferToManagerFirst(*this, controlManager, &CControlManager::OnLButtonDown,
+                            &CAppBase::OnLButtonDown, x, y);
         return 0;
     case WM_LBUTTONUP:
-        if (controlManager == nullptr || controlManager->OnLButtonUp(x, y) == 0) {
-            OnLButtonUp(x, y);
-        }
+        OfferToManagerFirst(*this, controlManager, &CControlManager::OnLButtonUp,
+                            &CAppBase::OnLButtonUp, x, y);
         return 0;
     case WM_LBUTTONDBLCLK:
         // A double click the manager does not take is offered as a press.
@@ -116,9 +129,8 @@ LRESULT CAppBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_MOUSEWHEEL: {
         int delta = static_cast<std::int16_t>(HiWord(wParam));
         int keyState = static_cast<int>(wParam & 0xFF);
-        if (controlManager == nullptr || controlManager->OnMouseWheel(delta, keyState) == 0) {
-            OnMouseWheel(delta, keyState);
-        }
+        OfferToManagerFirst(*this, controlManager, &CControlManager::OnMouseWheel,
+                            &CAppBase::OnMouseWheel, delta, keyState);
         return 0;
     }
     case WM_DROPFILES:
