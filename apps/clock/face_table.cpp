@@ -16,13 +16,13 @@ constexpr int kTens = 10;
 constexpr int kShadowStripOffset = 64;
 
 // A hand's shadow: the hand's layer drawn from the shadow strip, pivoting on
-// (x, y) instead.
-constexpr FaceLayer ShadowOf(FaceLayer hand, int x, int y) {
+// its own point.
+constexpr FaceLayer ShadowOf(FaceLayer hand, POINT pivot) {
     hand.source.sx += kShadowStripOffset;
     hand.clip.left += kShadowStripOffset;
     hand.clip.right += kShadowStripOffset;
-    hand.x = x;
-    hand.y = y;
+    hand.x = pivot.x;
+    hand.y = pivot.y;
     return hand;
 }
 
@@ -41,40 +41,35 @@ constexpr FaceLayer kHourHand200{.blit = kRotated,
                                  .clip = {.left = 38, .top = 38, .right = 60, .bottom = 106}};
 
 // Face 1's 10 x 16 digits, each tilted about its centre.
-constexpr SourceTile kFace1Digit{.stepX = 10, .w = 10, .h = 16};
-constexpr FaceLayer Tilted(FaceValue value, int place, int x, int y, float degrees) {
-    return {.blit = kRotated,
-            .value = value,
-            .place = place,
-            .image = 1,
-            .source = kFace1Digit,
-            .x = x,
-            .y = y,
-            .degrees = degrees};
+constexpr FaceLayer Tilted(FaceLayer digit) {
+    digit.blit = kRotated;
+    digit.image = 1;
+    digit.source = {.stepX = 10, .w = 10, .h = 16};
+    return digit;
 }
 
 // Shadows first, each hand's shadow before the hands.
 const FaceLayer kFace1[] = {
-    Tilted(FaceValue::Year2, kUnits, 64, 23, -24.0f),
-    Tilted(FaceValue::Year2, kTens, 55, 28, -30.0f),
-    Tilted(FaceValue::Month, kUnits, 87, 16, -9.0f),
-    Tilted(FaceValue::Month, kTens, 78, 18, -15.0f),
-    Tilted(FaceValue::Day, kUnits, 111, 15, 4.0f),
-    Tilted(FaceValue::Day, kTens, 102, 15, -2.0f),
+    Tilted({.value = FaceValue::Year2, .place = kUnits, .x = 64, .y = 23, .degrees = -24.0f}),
+    Tilted({.value = FaceValue::Year2, .place = kTens, .x = 55, .y = 28, .degrees = -30.0f}),
+    Tilted({.value = FaceValue::Month, .place = kUnits, .x = 87, .y = 16, .degrees = -9.0f}),
+    Tilted({.value = FaceValue::Month, .place = kTens, .x = 78, .y = 18, .degrees = -15.0f}),
+    Tilted({.value = FaceValue::Day, .place = kUnits, .x = 111, .y = 15, .degrees = 4.0f}),
+    Tilted({.value = FaceValue::Day, .place = kTens, .x = 102, .y = 15, .degrees = -2.0f}),
     {.blit = kBlend,
      .value = FaceValue::Weekday,
      .image = 1,
      .source = {.sy = 16, .stepY = 25, .w = 50, .h = 25},
      .x = 117,
      .y = 9},
-    Tilted(FaceValue::Hour, kTens, 77, 42, -20.0f),
-    Tilted(FaceValue::Hour, kUnits, 86, 39, -14.0f),
-    Tilted(FaceValue::Minute, kTens, 101, 36, 1.0f),
-    Tilted(FaceValue::Minute, kUnits, 110, 36, 7.0f),
-    Tilted(FaceValue::Second, kTens, 127, 39, 16.0f),
-    Tilted(FaceValue::Second, kUnits, 136, 42, 22.0f),
-    ShadowOf(kMinuteHand200, 98, 102),
-    ShadowOf(kHourHand200, 98, 102),
+    Tilted({.value = FaceValue::Hour, .place = kTens, .x = 77, .y = 42, .degrees = -20.0f}),
+    Tilted({.value = FaceValue::Hour, .place = kUnits, .x = 86, .y = 39, .degrees = -14.0f}),
+    Tilted({.value = FaceValue::Minute, .place = kTens, .x = 101, .y = 36, .degrees = 1.0f}),
+    Tilted({.value = FaceValue::Minute, .place = kUnits, .x = 110, .y = 36, .degrees = 7.0f}),
+    Tilted({.value = FaceValue::Second, .place = kTens, .x = 127, .y = 39, .degrees = 16.0f}),
+    Tilted({.value = FaceValue::Second, .place = kUnits, .x = 136, .y = 42, .degrees = 22.0f}),
+    ShadowOf(kMinuteHand200, {.x = 98, .y = 102}),
+    ShadowOf(kHourHand200, {.x = 98, .y = 102}),
     kMinuteHand200,
     kHourHand200,
 };
@@ -93,16 +88,16 @@ constexpr FaceLayer kHourHand128{.blit = kRotated,
                                  .clip = {.left = 40, .top = 32, .right = 56, .bottom = 60}};
 
 const FaceLayer kFace2[] = {
-    ShadowOf(kMinuteHand128, 68, 337),
-    ShadowOf(kHourHand128, 68, 337),
+    ShadowOf(kMinuteHand128, {.x = 68, .y = 337}),
+    ShadowOf(kHourHand128, {.x = 68, .y = 337}),
     kMinuteHand128,
     kHourHand128,
 };
 
 // Faces 5 and 6 share the first face's hands with the shadow further right.
 const FaceLayer kHandsOnly200[] = {
-    ShadowOf(kMinuteHand200, 102, 102),
-    ShadowOf(kHourHand200, 102, 102),
+    ShadowOf(kMinuteHand200, {.x = 102, .y = 102}),
+    ShadowOf(kHourHand200, {.x = 102, .y = 102}),
     kMinuteHand200,
     kHourHand200,
 };

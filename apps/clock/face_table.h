@@ -57,7 +57,7 @@ struct FaceLayer {
     FaceValue value = FaceValue::None;
     int place = 1; // decimal place of a number's digit: 1, 10, 100, 1000
     int image = 0; // which of the face's parts images
-    SourceTile source;
+    SourceTile source{};
     // Destination top-left; for rotated layers where the pivot lands.
     int x = 0;
     int y = 0;
