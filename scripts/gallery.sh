@@ -77,7 +77,7 @@ digits() {
         cells+=("(" "$work/sheet.png" -crop "$cell" +repage -background "$background" -flatten
                 -bordercolor '#888888' -border 1 ")")
     done
-    convert "${cells[@]}" +append -scale 400% +repage "$output"
+    convert "${cells[@]}" +append -scale 400% +repage -strip "$output"
     rm -f "$work/sheet.png"
 }
 
