@@ -19,11 +19,12 @@ function(lumi_archive_path name out_var)
     set(${out_var} ${LUMI_ARCHIVE_DIR}/${name}.idx2 PARENT_SCOPE)
 endfunction()
 
-# lumi_generated_svgs(NAME SCRIPT script.py FILES a.svg b.svg ... OUT var):
+# lumi_generated_svgs(NAME SCRIPT script.py FILES a.svg b.svg ... OUT var
+#                     [DEPENDS file...]):
 # runs the generator script once into a folder of its own; var receives the
 # SVG paths and NAME_stamp names the stamp that later stages depend on.
 function(lumi_generated_svgs name)
-    cmake_parse_arguments(ARG "" "SCRIPT;OUT" "FILES" ${ARGN})
+    cmake_parse_arguments(ARG "" "SCRIPT;OUT" "FILES;DEPENDS" ${ARGN})
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/svg/${name})
     set(files)
     foreach(file IN LISTS ARG_FILES)
@@ -35,7 +36,7 @@ function(lumi_generated_svgs name)
         COMMAND ${Python3_EXECUTABLE} ${LUMI_ASSET_SCRIPTS}/${ARG_SCRIPT} ${dir}
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
         DEPENDS ${LUMI_ASSET_SCRIPTS}/${ARG_SCRIPT} ${LUMI_ASSET_SCRIPTS}/lumiart.py
-                ${LUMI_ASSET_SCRIPTS}/scenes.py
+                ${LUMI_ASSET_SCRIPTS}/scenes.py ${ARG_DEPENDS}
         COMMENT "Drawing ${name}"
         VERBATIM)
     set(${ARG_OUT} ${files} PARENT_SCOPE)

@@ -7,7 +7,9 @@ For every archive: the entry list is exactly the expected names; every image
 has its exact pixel size (lumitool info) and, where a window is shaped by it
 or a blend needs it, an alpha plane; every cell, tile and strip the programs
 cut from a sheet has visible pixels, and the places the programs draw onto
-are opaque; every sound is 16-bit PCM mono RIFF WAVE at 22050 Hz, never
+are opaque; the small date and seconds digits each read as one stroke,
+differ from each other and from the separator, and the seconds of face 7
+stay out of the rows its 上午 / 下午 tile covers; every sound is 16-bit PCM mono RIFF WAVE at 22050 Hz, never
 clipped, alarm calls last at least 8 seconds and the voices share one
 loudness. Prints every problem; exit 1 when there is any.
 """
@@ -85,6 +87,33 @@ FACE1_OPAQUE = [(cx - 5, cy - 5, 10, 10) for cx, cy in
 DAY_PAGE_OPAQUE = [(133, 0, 56, 10), (120, 174, 80, 10)]
 
 
+# Small digit sets: image -> (digit cells 0-9, separator cell or None, what
+# counts as ink). Below about 16 pixels a digit broken into pieces reads as
+# punctuation ("1" as ":"), and one pixel too few tells two digits apart.
+def lcd_ink(b, g, r, a):
+    return (r + g + b) < 3 * 120
+
+
+def neon_ink(b, g, r, a):
+    return max(r, g, b) >= 128
+
+
+def alpha_ink(b, g, r, a):
+    return a >= 128
+
+
+SMALL_DIGITS = {
+    "weekday.mg": [([(8 * d, 0, 8, 10) for d in range(10)], (83, 0, 4, 10), alpha_ink)],
+    "parts_d00.mg": [([(10 * d, 40, 10, 11) for d in range(10)], (102, 40, 5, 11), lcd_ink)],
+    "parts_d03.mg": [([(10 * d, 28, 10, 16) for d in range(10)], None, neon_ink),
+                     ([(10 * d, 60, 10, 12) for d in range(10)], None, neon_ink)],
+}
+# Face 7 adds its seconds at y 7 and the 上午 / 下午 tile at y 20 across the
+# same columns: the seconds cells' rows from 13 down must add nothing.
+FACE7_SECONDS_FREE_ROWS = (28 + 20 - 7, 28 + 16)
+MIN_DIGIT_DIFFERENCE = 3
+
+
 def expected_archives():
     """name -> {entry: (width, height, needs alpha, cells, opaque areas) or "wav"}"""
     voices = {f"{v}-{n}.wav": "wav" for v in VOICES for n in range(12, 24)}
@@ -133,13 +162,73 @@ def run(argv, binary=False):
     return result.stdout if binary else result.stdout.decode()
 
 
-def decode_alpha(lumitool, image):
+def decode_raw(lumitool, image):
+    """(width, bytes B, G, R, A per pixel, rows top-down)"""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "raw")
         run([lumitool, "decode", "--raw", image, out])
         data = open(out, "rb").read()
     width, height = struct.unpack_from("<II", data, 0)
-    return width, data[8 + 3::4]
+    return width, data[8:]
+
+
+def ink_of(pixels, width, cell, is_ink):
+    """The ink pixels of a cell, relative to the cell's corner."""
+    x0, y0, w, h = cell
+    ink = set()
+    for j in range(h):
+        for i in range(w):
+            at = 4 * ((y0 + j) * width + x0 + i)
+            if is_ink(*pixels[at:at + 4]):
+                ink.add((i, j))
+    return ink
+
+
+def pieces(ink):
+    """Number of 8-connected pieces."""
+    left, count = set(ink), 0
+    while left:
+        count += 1
+        todo = [left.pop()]
+        while todo:
+            x, y = todo.pop()
+            for near in [(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]:
+                if near in left:
+                    left.remove(near)
+                    todo.append(near)
+    return count
+
+
+def at_origin(ink):
+    if not ink:
+        return ink
+    left, top = min(x for x, _ in ink), min(y for _, y in ink)
+    return {(x - left, y - top) for x, y in ink}
+
+
+def check_small_digits(name, width, pixels, problems):
+    for digit_cells, separator, is_ink in SMALL_DIGITS.get(name, []):
+        digits = [ink_of(pixels, width, cell, is_ink) for cell in digit_cells]
+        where = f"{name}: digits at y {digit_cells[0][1]}"
+        for d, ink in enumerate(digits):
+            if pieces(ink) != 1:
+                problems.append(f"{where}: {d} is drawn in {pieces(ink)} pieces")
+        for a in range(10):
+            for b in range(a + 1, 10):
+                if len(digits[a] ^ digits[b]) < MIN_DIGIT_DIFFERENCE:
+                    problems.append(f"{where}: {a} and {b} differ in {len(digits[a] ^ digits[b])} pixels")
+        if separator:
+            mark = at_origin(ink_of(pixels, width, separator, is_ink))
+            for d, ink in enumerate(digits):
+                if len(at_origin(ink) ^ mark) < MIN_DIGIT_DIFFERENCE:
+                    problems.append(f"{where}: {d} looks like the separator")
+    if name == "parts_d03.mg":
+        first, end = FACE7_SECONDS_FREE_ROWS
+        for d in range(10):
+            cell = (10 * d, first, 10, end - first)
+            if ink_of(pixels, width, cell, lambda b, g, r, a: r or g or b):
+                problems.append(f"{name}: seconds digit {d} adds light to rows {first}-{end - 1}, "
+                                "where the 上午 / 下午 tile is drawn")
 
 
 def check_image(lumitool, archive, name, wanted_image, problems):
@@ -152,13 +241,15 @@ def check_image(lumitool, archive, name, wanted_image, problems):
         problems.append(f"{name}: has no alpha plane")
     if not cells and not opaque:
         return
-    w, alpha = decode_alpha(lumitool, f"{archive}:{name}")
+    w, pixels = decode_raw(lumitool, f"{archive}:{name}")
+    alpha = pixels[3::4]
     for x, y, cw, ch in cells:
         if not any(alpha[(y + j) * w + x + i] for j in range(ch) for i in range(cw)):
             problems.append(f"{name}: the cell at ({x}, {y}) {cw}x{ch} is empty")
     for x, y, cw, ch in opaque:
         if any(alpha[(y + j) * w + x + i] != 255 for j in range(ch) for i in range(cw)):
             problems.append(f"{name}: the area at ({x}, {y}) {cw}x{ch} is not opaque")
+    check_small_digits(name, w, pixels, problems)
 
 
 def wav_facts(data):
