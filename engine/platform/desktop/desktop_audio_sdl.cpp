@@ -27,6 +27,9 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 bool SdlAudioDevice::OpenOutput() {
+    // The audio subsystem brings SDL's event subsystem, whose SIGINT and
+    // SIGTERM handlers would turn those signals into events nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# On the display scripts/with-xvfb.sh started: each gadget's window carries
+# its own icon from the project's artwork in _NET_WM_ICON, so the three
+# programs can be told apart in a taskbar, switcher or tray.
+#
+#   program_icons.sh LUMIMONTHLY LUMICLOCK LUMIDAILY ICON_DIR
+# ICON_DIR holds the rendered icons, NAME-16.png and so on.
+set -euo pipefail
+source "$(dirname "$0")/program_checks.sh"
+require_tools xdotool xprop convert python3
+
+monthly=$1 clock=$2 daily=$3 icon_dir=$4
+compare=$(dirname "$0")/compare_window_icon.py
+
+# check PROGRAM CLASS ICON_NAME
+check() {
+    local program=$1 class=$2 icon=$3
+    start_program "$icon" "$program"
+    local pid=$last_pid
+    wait_for 30 "$class's window" windows_of_class "$class"
+    local window
+    window=$(windows_of_class "$class" | head -n1)
+    xprop -notype -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/$icon.prop"
+    for size in 16 64; do
+        convert "$icon_dir/$icon-$size.png" -depth 8 rgba:"$work/$icon-$size.rgba"
+        python3 "$compare" "$work/$icon.prop" "$size" "$work/$icon-$size.rgba" ||
+            fail "$class's window icon at $size pixels is not $icon-$size.png"
+    done
+    kill "$pid"
+    wait_for 10 "$class to end" gone "$pid"
+    echo "$class carries $icon"
+}
+
+# The three icons must differ, or matching each would prove nothing.
+[ "$(md5sum "$icon_dir"/lumi{monthly,clock,daily}-16.png | awk '{print $1}' | sort -u | wc -l)" = 3 ] ||
+    fail "the three program icons are not distinct"
+check "$monthly" LumiMonthly lumimonthly
+check "$clock" Lumi_DTA_Clock lumiclock
+check "$daily" LumiDaily lumidaily
+echo "every gadget carries its own icon"

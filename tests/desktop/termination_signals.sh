@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# On the display scripts/with-xvfb.sh started: each gadget, once a sound of
+# its own has played through SDL's silent driver, ends on a termination
+# signal as it ends on a close, with exit status 0 within a second, also
+# while a modal box is open.
+#
+#   termination_signals.sh LUMIMONTHLY LUMICLOCK LUMIDAILY
+set -euo pipefail
+source "$(dirname "$0")/program_checks.sh"
+require_tools xdotool xwininfo
+
+monthly=$1 clock=$2 daily=$3
+export SDL_AUDIODRIVER=dummy
+
+# Whether SDL's playback thread runs in the process: the output is open.
+audio_open() { grep -qs '^SDLAudioP' /proc/"$1"/task/*/comm; }
+
+# An alarm for the minute the clock starts in rings on its first frame.
+# Near a minute's end the clock could start in the next one: wait it out.
+arm_clock_alarm() {
+    while [ "$(date +%-S)" -ge 50 ]; do sleep 1; done
+    mkdir -p "$XDG_DATA_HOME/LumiClock"
+    printf '[LumiClock]\nAlermEnable0=1\nAlermHour0=%d\nAlermMinutes0=%d\nAlermRepeat0=1\nAlermSoundType0=1\n' \
+        "$(date +%-H)" "$(date +%-M)" >"$XDG_DATA_HOME/LumiClock/LumiClock.ini"
+}
+
+# play_sound NAME WINDOW: makes the program play one of its sounds.
+play_sound() {
+    local x y w h
+    read -r x y w h < <(geometry "$2")
+    case "$1" in
+    # The next-month button (centre 80, 204) appears under the pointer.
+    monthly) xdotool mousemove --sync $((x + 80)) $((y + 204)) sleep 0.5 click 1 ;;
+    # The next-day button (centre 304, 92) likewise.
+    daily) xdotool mousemove --sync $((x + 304)) $((y + 92)) sleep 0.5 click 1 ;;
+    clock) ;; # its alarm rings at start
+    esac
+}
+
+# open_about WINDOW: the About box from the popup menu (关于(&A)...), a
+# modal loop the close must not wait behind.
+open_about() {
+    local x y w h
+    read -r x y w h < <(geometry "$1")
+    local before
+    before=$(xdotool search --onlyvisible --name . | wc -l)
+    xdotool mousemove --sync $((x + 30)) $((y + 100)) click 3
+    wait_for 10 "the menu" sh -c "xdotool search --onlyvisible --class '^LumiMonthly\$' | grep -qv '^$1\$'"
+    xdotool key a
+    more_windows() { [ "$(xdotool search --onlyvisible --name . | wc -l)" -gt "$before" ]; }
+    wait_for 10 "the About box" more_windows
+}
+
+# check NAME PROGRAM CLASS SIGNAL [about]
+check() {
+    local name=$1 program=$2 class=$3 signal=$4 modal=${5:-}
+    xdotool mousemove --sync 0 0
+    [ "$name" = clock ] && arm_clock_alarm
+    start_program "$name-$signal" "$program"
+    local pid=$last_pid
+    wait_for 30 "$name's window" windows_of_class "$class"
+    local window
+    window=$(windows_of_class "$class" | head -n1)
+    play_sound "$name" "$window"
+    wait_for 20 "$name's sound output" audio_open "$pid"
+    [ -z "$modal" ] || open_about "$window"
+
+    kill -s "$signal" "$pid"
+    local start=$EPOCHREALTIME
+    while running "$pid"; do
+        awk -v s="$start" -v n="$EPOCHREALTIME" 'BEGIN { exit !(n - s > 1.0) }' &&
+            fail "$name still runs 1 s after SIG$signal"
+        sleep 0.02
+    done
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" = 0 ] || fail "$name ended with status $status after SIG$signal"
+    echo "$name ended on SIG$signal${modal:+ with its About box open}"
+}
+
+check monthly "$monthly" LumiMonthly TERM
+check clock "$clock" Lumi_DTA_Clock TERM
+check daily "$daily" LumiDaily TERM
+check daily "$daily" LumiDaily INT
+check monthly "$monthly" LumiMonthly HUP
+check monthly "$monthly" LumiMonthly TERM about
+echo "termination signals end every gadget cleanly"
