@@ -11,6 +11,9 @@ require_tools xdotool xwininfo
 
 monthly=$1 clock=$2 daily=$3
 export SDL_AUDIODRIVER=dummy
+# The sanitizer's leak scan at exit takes most of a second in a debug build;
+# the deadline is the program's, and the other desktop checks scan for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Whether SDL's playback thread runs in the process: the output is open.
 audio_open() { grep -qs '^SDLAudioP' /proc/"$1"/task/*/comm; }
@@ -30,9 +33,9 @@ play_sound() {
     read -r x y w h < <(geometry "$2")
     case "$1" in
     # The next-month button (centre 80, 204) appears under the pointer.
-    monthly) xdotool mousemove --sync $((x + 80)) $((y + 204)) sleep 0.5 click 1 ;;
+    monthly) xdotool mousemove --sync $((x + 80)) $((y + 204)) sleep 0.3 click 1 ;;
     # The next-day button (centre 304, 92) likewise.
-    daily) xdotool mousemove --sync $((x + 304)) $((y + 92)) sleep 0.5 click 1 ;;
+    daily) xdotool mousemove --sync $((x + 304)) $((y + 92)) sleep 0.3 click 1 ;;
     clock) ;; # its alarm rings at start
     esac
 }
@@ -61,8 +64,9 @@ check() {
     wait_for 30 "$name's window" windows_of_class "$class"
     local window
     window=$(windows_of_class "$class" | head -n1)
-    play_sound "$name" "$window"
-    wait_for 20 "$name's sound output" audio_open "$pid"
+    # A click while the page still slides in may go unheard: click again.
+    sounding() { play_sound "$name" "$window" && sleep 0.3 && audio_open "$pid"; }
+    wait_for 30 "$name's sound output" sounding
     [ -z "$modal" ] || open_about "$window"
 
     kill -s "$signal" "$pid"
