@@ -4,6 +4,7 @@
 
 #include "desktop_icons.h"
 #include "desktop_translate.h"
+#include "desktop_translations.h"
 
 #include <QApplication>
 #include <QLocalServer>
@@ -42,6 +43,7 @@ DesktopPlatform::DesktopPlatform() {
         g_application = new QApplication(g_argc, g_argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallToolkitTranslations(QLocale::system());
     // Dialogs, message boxes and the file dialog show the program's icon.
     if (QIcon icon = ProgramIcon(); !icon.isNull()) {
         QApplication::setWindowIcon(icon);
