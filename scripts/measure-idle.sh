@@ -27,12 +27,13 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # CPU ticks (user + system) of the whole process, threads that have ended
 # included.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Context switches (voluntary + involuntary) summed over the threads: each
-# is a wake-up of a sleeping thread or a preemption. A thread that ends
-# during the measurement takes its count along, so the programs settle
-# first (an idle sound output closes after two seconds).
+# Voluntary context switches summed over the threads: a thread that goes to
+# sleep wakes once for each. Preemptions (involuntary switches) are left
+# out: they count how busy the machine is, not how often the program wakes.
+# A thread that ends during the measurement takes its count along, so the
+# programs settle first (an idle sound output closes after two seconds).
 switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}'
 }
 resident_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 
