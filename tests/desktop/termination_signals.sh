@@ -7,6 +7,7 @@
 #   termination_signals.sh LUMIMONTHLY LUMICLOCK LUMIDAILY
 set -euo pipefail
 source "$(dirname "$0")/program_checks.sh"
+source "$(dirname "$0")/about_box.sh"
 require_tools xdotool xwininfo
 
 monthly=$1 clock=$2 daily=$3
@@ -40,20 +41,6 @@ play_sound() {
     esac
 }
 
-# open_about WINDOW: the About box from the popup menu (关于(&A)...), a
-# modal loop the close must not wait behind.
-open_about() {
-    local x y w h
-    read -r x y w h < <(geometry "$1")
-    local before
-    before=$(xdotool search --onlyvisible --name . | wc -l)
-    xdotool mousemove --sync $((x + 30)) $((y + 100)) click 3
-    wait_for 10 "the menu" sh -c "xdotool search --onlyvisible --class '^LumiMonthly\$' | grep -qv '^$1\$'"
-    xdotool key a
-    more_windows() { [ "$(xdotool search --onlyvisible --name . | wc -l)" -gt "$before" ]; }
-    wait_for 10 "the About box" more_windows
-}
-
 # check NAME PROGRAM CLASS SIGNAL [about]
 check() {
     local name=$1 program=$2 class=$3 signal=$4 modal=${5:-}
@@ -67,7 +54,7 @@ check() {
     # A click while the page still slides in may go unheard: click again.
     sounding() { play_sound "$name" "$window" && sleep 0.3 && audio_open "$pid"; }
     wait_for 30 "$name's sound output" sounding
-    [ -z "$modal" ] || open_about "$window"
+    [ -z "$modal" ] || open_monthly_about "$window"
 
     kill -s "$signal" "$pid"
     local start=$EPOCHREALTIME
