@@ -18,11 +18,12 @@ compare=$(dirname "$0")/compare_window_icon.py
 carries_icon() {
     local window=$1 what=$2 icon=$3
     xprop -notype -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/$icon.prop"
-    for size in 16 64; do
+    local pictures=() size
+    for size in 16 32 48 64; do
         convert "$icon_dir/$icon-$size.png" -depth 8 rgba:"$work/$icon-$size.rgba"
-        python3 "$compare" "$work/$icon.prop" "$size" "$work/$icon-$size.rgba" ||
-            fail "$what's icon at $size pixels is not $icon-$size.png"
+        pictures+=("$size=$work/$icon-$size.rgba")
     done
+    python3 "$compare" "$work/$icon.prop" "${pictures[@]}" || fail "$what's icon is not $icon"
 }
 
 # check PROGRAM CLASS ICON_NAME
