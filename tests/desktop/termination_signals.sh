@@ -28,16 +28,20 @@ arm_clock_alarm() {
         "$(date +%-H)" "$(date +%-M)" >"$XDG_DATA_HOME/LumiClock/LumiClock.ini"
 }
 
+# press X Y: the pointer comes onto the button at (X, Y) and clicks it. The
+# buttons appear on motion, so it always arrives from beside the button.
+press() {
+    xdotool mousemove --sync $(($1 - 20)) "$2" mousemove --sync "$1" "$2" sleep 0.3 click 1
+}
+
 # play_sound NAME WINDOW: makes the program play one of its sounds.
 play_sound() {
     local x y w h
     read -r x y w h < <(geometry "$2")
     case "$1" in
-    # The next-month button (centre 80, 204) appears under the pointer.
-    monthly) xdotool mousemove --sync $((x + 80)) $((y + 204)) sleep 0.3 click 1 ;;
-    # The next-day button (centre 304, 92) likewise.
-    daily) xdotool mousemove --sync $((x + 304)) $((y + 92)) sleep 0.3 click 1 ;;
-    clock) ;; # its alarm rings at start
+    monthly) press $((x + 80)) $((y + 204)) ;; # the next-month button
+    daily) press $((x + 304)) $((y + 92)) ;;   # the next-day button
+    clock) ;;                                  # its alarm rings at start
     esac
 }
 
