@@ -19,3 +19,4 @@ function(lumi_add_gtest name)
 endfunction()
 
 include(LumiEmbedArchive)
+include(LumiEmbedIcon)

@@ -145,7 +145,7 @@ add_custom_target(lumi_manuals ALL DEPENDS ${lumi_manuals})
 file(GLOB lumi_icon_svgs ${CMAKE_SOURCE_DIR}/data/icons/*.svg)
 foreach(svg IN LISTS lumi_icon_svgs)
     get_filename_component(icon ${svg} NAME_WE)
-    foreach(size 16 32 48 64)
+    foreach(size IN LISTS LUMI_ICON_SIZES)
         install(FILES ${CMAKE_BINARY_DIR}/data/icons/${icon}-${size}.png
                 DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${icon}.png)
     endforeach()

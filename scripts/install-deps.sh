@@ -24,6 +24,8 @@ packages=(
     libfreetype-dev libfontconfig-dev zlib1g-dev
     # desktop backend: Qt 6 widgets on X11
     qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
+    # Qt's own texts (standard buttons, the file dialog) in the user's language
+    qt6-translations-l10n
     # desktop tests and the idle measurement: a private X server, a window
     # manager, a compositor, input and inspection tools, screenshots, xclock
     xvfb xauth openbox picom xdotool x11-utils x11-apps imagemagick

@@ -35,7 +35,9 @@ DailyDate Today() {
 
 } // namespace
 
-CApp::CApp() : desktop_(*this, kDesktopProfile) {}
+CApp::CApp() : desktop_(*this, kDesktopProfile) {
+    iconId = kTrayIconId;
+}
 
 CApp::~CApp() = default;
 

@@ -108,14 +108,30 @@ struct MixerState {
     std::vector<MixerBuffer*> buffers;
     Voice voice;
     std::function<void()> lockGate;
+    std::function<void()> outputWanted;
     std::vector<float> mix;
 };
+
+namespace {
+
+// Runs one of the state's hooks outside its lock.
+void RunHook(MixerState& state, std::function<void()> MixerState::*hook) {
+    std::function<void()> function;
+    {
+        std::lock_guard lock(state.mutex);
+        function = state.*hook;
+    }
+    if (function) {
+        function();
+    }
+}
+
+} // namespace
 
 class MixerBuffer final : public AudioBuffer {
 public:
     MixerBuffer(std::shared_ptr<MixerState> state, const AudioBufferDesc& desc)
-        : state_(std::move(state)), desc_(desc),
-          memory_(desc.bytes, desc.format.bitsPerSample == 8 ? 0x80 : 0),
+        : state_(std::move(state)), desc_(desc), memory_(desc.bytes, SilenceByte()),
           step_(StepOf(desc.format.samplesPerSec, state_->outputRate)) {
         std::lock_guard lock(state_->mutex);
         state_->buffers.push_back(this);
@@ -143,22 +159,35 @@ public:
     }
 
     AudioResult Unlock(const LockedRegion& region) override {
-        std::lock_guard lock(state_->mutex);
-        const std::uint8_t* begin = memory_.data();
-        const std::uint8_t* end = begin + memory_.size();
-        if (region.first < begin || region.first + region.firstBytes > end) {
-            return AudioResult::InvalidParam;
+        bool feedsPlayback = false;
+        {
+            std::lock_guard lock(state_->mutex);
+            const std::uint8_t* begin = memory_.data();
+            const std::uint8_t* end = begin + memory_.size();
+            if (region.first < begin || region.first + region.firstBytes > end) {
+                return AudioResult::InvalidParam;
+            }
+            silent_ = std::all_of(memory_.begin(), memory_.end(),
+                                  [this](std::uint8_t byte) { return byte == SilenceByte(); });
+            framesSinceWrite_ = 0;
+            feedsPlayback = playing_;
+        }
+        if (feedsPlayback) {
+            RunHook(*state_, &MixerState::outputWanted);
         }
         return AudioResult::Ok;
     }
 
     AudioResult Play(DWORD /*priority*/, DWORD flags) override {
-        std::lock_guard lock(state_->mutex);
-        if (lost_) {
-            return AudioResult::BufferLost;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (lost_) {
+                return AudioResult::BufferLost;
+            }
+            playing_ = true;
+            looping_ = (flags & DSBPLAY_LOOPING) != 0;
         }
-        playing_ = true;
-        looping_ = (flags & DSBPLAY_LOOPING) != 0;
+        RunHook(*state_, &MixerState::outputWanted);
         return AudioResult::Ok;
     }
 
@@ -251,27 +280,28 @@ public:
         if (result.ended) {
             playing_ = false;
         }
+        framesSinceWrite_ += frames;
         SignalPassedPositions(pcm.frames, start, result.consumed);
+    }
+
+    // The mixer's side; the state's lock is held.
+    bool Audible() const {
+        const std::uint64_t passes = framesSinceWrite_ / (desc_.bytes / desc_.format.blockAlign);
+        return playing_ && !lost_ && !(silent_ && passes >= 2);
     }
 
     void Lose() {
         lost_ = true;
         playing_ = false;
+        silent_ = false;
         // What the output device leaves behind is not our sound.
         std::fill(memory_.begin(), memory_.end(), 0xA5);
     }
 
 private:
-    void RunLockGate() {
-        std::function<void()> gate;
-        {
-            std::lock_guard lock(state_->mutex);
-            gate = state_->lockGate;
-        }
-        if (gate) {
-            gate();
-        }
-    }
+    void RunLockGate() { RunHook(*state_, &MixerState::lockGate); }
+
+    std::uint8_t SilenceByte() const { return desc_.format.bitsPerSample == 8 ? 0x80 : 0; }
 
     // A position is passed when the cursor moves onto the frame after it.
     // Signalling under the mixer's lock keeps the event alive: its owner
@@ -300,6 +330,8 @@ private:
     bool playing_ = false;
     bool looping_ = false;
     bool lost_ = false;
+    bool silent_ = true; // the memory holds only silence
+    std::uint64_t framesSinceWrite_ = 0;
     LONG volume_ = DSBVOLUME_MAX;
     std::vector<AudioNotifyPosition> notifications_;
 };
@@ -309,9 +341,14 @@ AudioMixer::AudioMixer(DWORD outputRate, WORD outputChannels)
       state_(std::make_shared<MixerState>()) {
     state_->outputRate = outputRate;
     state_->outputChannels = outputChannels;
+    state_->outputWanted = [this] { OutputWanted(); };
 }
 
-AudioMixer::~AudioMixer() = default;
+AudioMixer::~AudioMixer() {
+    // Buffers may outlive the mixer; their plays no longer reach it.
+    std::lock_guard lock(state_->mutex);
+    state_->outputWanted = nullptr;
+}
 
 bool AudioMixer::Open() {
     if (opened_ < 0) {
@@ -336,13 +373,20 @@ bool AudioMixer::PlaySound(const WaveFormat& format, std::span<const std::uint8_
     if (!IsPlayablePcm(format)) {
         return false;
     }
-    std::lock_guard lock(state_->mutex);
-    MixerState::Voice& voice = state_->voice;
-    voice.pcm.assign(pcm.begin(), pcm.end());
-    voice.format = format;
-    voice.position = 0;
-    voice.looping = (flags & SND_LOOP) != 0;
-    voice.playing = pcm.size() >= format.blockAlign;
+    bool playing = false;
+    {
+        std::lock_guard lock(state_->mutex);
+        MixerState::Voice& voice = state_->voice;
+        voice.pcm.assign(pcm.begin(), pcm.end());
+        voice.format = format;
+        voice.position = 0;
+        voice.looping = (flags & SND_LOOP) != 0;
+        voice.playing = pcm.size() >= format.blockAlign;
+        playing = voice.playing;
+    }
+    if (playing) {
+        OutputWanted();
+    }
     return true;
 }
 
@@ -382,6 +426,13 @@ std::size_t AudioMixer::LiveBuffers() const {
 bool AudioMixer::VoicePlaying() const {
     std::lock_guard lock(state_->mutex);
     return state_->voice.playing;
+}
+
+bool AudioMixer::Audible() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->voice.playing ||
+           std::any_of(state_->buffers.begin(), state_->buffers.end(),
+                       [](const MixerBuffer* buffer) { return buffer->Audible(); });
 }
 
 void AudioMixer::LoseAllBuffers() {

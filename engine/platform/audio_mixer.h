@@ -39,6 +39,12 @@ public:
     std::size_t LiveBuffers() const;
     // Whether the memory-sound voice is sounding.
     bool VoicePlaying() const;
+    // Whether anything can be heard: the voice, or a playing buffer unless
+    // its memory is all silence and nothing was written to it for two
+    // passes (a stream fed by a worker writes every segment, so it stays
+    // audible through quiet passages; a silent loop nobody feeds does not).
+    // An output may stop while nothing is audible.
+    bool Audible() const;
 
 protected:
     // Opens the backend's output once; false when there is none.
@@ -48,6 +54,10 @@ protected:
     void LoseAllBuffers();
     // Runs at the start of every Lock, outside the mixer's lock.
     void SetLockGate(std::function<void()> gate);
+    // Something may sound from now on: a play, or new data in a playing
+    // buffer. Called outside the mixer's lock on the caller's thread; an
+    // output stopped for silence starts again here.
+    virtual void OutputWanted() {}
 
 private:
     DWORD outputRate_;

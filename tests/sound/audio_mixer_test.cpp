@@ -153,4 +153,47 @@ TEST(AudioMixerTest, WithoutAnOutputPlaysSucceedSilently) {
     EXPECT_FALSE(device.VoicePlaying());
 }
 
+// An output may stop while nothing is audible: a silent loop that nobody
+// feeds, not a stream fed through a quiet passage, not a loop that sounds.
+TEST(AudioMixerTest, AudibleWhileSomethingCanBeHeard) {
+    const WaveFormat format = MakePcmFormat(1, 44100, 16);
+    const std::size_t frames = 441; // one pass of each buffer
+    struct Case {
+        const char* name;
+        std::int16_t content;
+        bool fedEveryHalfPass;
+        bool audibleAfterThreePasses;
+    };
+    const Case cases[] = {
+        {"silent loop left alone", 0, false, false},
+        {"silent loop being fed", 0, true, true},
+        {"sounding loop", 1000, false, true},
+    };
+    for (const Case& c : cases) {
+        HeadlessAudioDevice device;
+        EXPECT_FALSE(device.Audible()) << c.name;
+        auto buffer = FilledBuffer(device, format, Constant16(frames, c.content));
+        ASSERT_NE(buffer, nullptr) << c.name;
+        ASSERT_EQ(buffer->Play(0, DSBPLAY_LOOPING), AudioResult::Ok);
+        EXPECT_TRUE(device.Audible()) << c.name;
+        for (int half = 0; half < 6; ++half) {
+            device.AdvanceFrames(frames / 2 + 1);
+            if (c.fedEveryHalfPass) {
+                LockedRegion region;
+                ASSERT_EQ(buffer->Lock(0, 2, &region), AudioResult::Ok);
+                buffer->Unlock(region);
+            }
+        }
+        EXPECT_EQ(device.Audible(), c.audibleAfterThreePasses) << c.name;
+        buffer->Stop();
+        EXPECT_FALSE(device.Audible()) << c.name;
+    }
+
+    HeadlessAudioDevice device;
+    ASSERT_TRUE(device.PlaySound(format, Constant16(100, 0), SND_ASYNC));
+    EXPECT_TRUE(device.Audible()) << "the voice plays, even silence";
+    device.AdvanceFrames(100);
+    EXPECT_FALSE(device.Audible()) << "the voice has ended";
+}
+
 } // namespace

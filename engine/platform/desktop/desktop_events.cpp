@@ -2,7 +2,9 @@
 // wait of the message loop.
 #include "desktop_platform.h"
 
+#include "desktop_icons.h"
 #include "desktop_translate.h"
+#include "desktop_translations.h"
 
 #include <QApplication>
 #include <QLocalServer>
@@ -41,6 +43,11 @@ DesktopPlatform::DesktopPlatform() {
         g_application = new QApplication(g_argc, g_argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallToolkitTranslations(QLocale::system());
+    // Dialogs, message boxes and the file dialog show the program's icon.
+    if (QIcon icon = ProgramIcon(); !icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+    }
     state_.x11 = QGuiApplication::platformName() == QLatin1String("xcb");
     state_.applicationActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
 
@@ -48,6 +55,8 @@ DesktopPlatform::DesktopPlatform() {
     state_.frameTimer = std::make_unique<QTimer>();
     state_.frameTimer->setSingleShot(true);
     state_.frameTimer->setTimerType(Qt::PreciseTimer);
+
+    state_.terminationSignals = std::make_unique<TerminationSignals>([this] { CloseOnSignal(); });
 
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
                      [this](Qt::ApplicationState state) {

@@ -11,8 +11,10 @@
 //   desktop_dialogs.cpp   dialogs built from their descriptions, open-file dialog
 //   desktop_audio.cpp     the SDL2 audio device
 //   desktop_x11.cpp       the few X11 calls Qt has no API for
+//   desktop_signals.cpp   termination signals closing the main window
 #pragma once
 
+#include "desktop_signals.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -104,6 +106,7 @@ struct DesktopState {
     HWND pointerMoveWindow = nullptr;
     QPoint pointerMoveGrip;
     std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<TerminationSignals> terminationSignals;
 };
 
 class DesktopPlatform final : public Platform {
@@ -219,6 +222,8 @@ private:
     // WM_CLASS and, before the window is mapped, the taskbar and pager states.
     void ApplyNativeHints(DesktopWindowRecord& record, bool beforeMapping);
     QIcon IconFor(int iconId);
+    // Posts WM_CLOSE to the main window and cancels any modal loop.
+    void CloseOnSignal();
 
     DesktopState state_;
 };

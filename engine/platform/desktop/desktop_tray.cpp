@@ -1,20 +1,20 @@
-// The notification-area icon and program icons. Activation is reported as
-// the original callback message with the mouse message in lParam; no
-// toolkit menu is attached, the program shows its own.
+// The notification-area icon, and the icons of windows, dialogs and the
+// tray. Activation is reported as the original callback message with the
+// mouse message in lParam; no toolkit menu is attached, the program shows
+// its own.
+#include "desktop_icons.h"
 #include "desktop_platform.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QStyle>
 #include <QSystemTrayIcon>
 
 QIcon DesktopPlatform::IconFor(int iconId) {
-    // Program icons are PNG files beside the executable, named by their id.
+    // A program's icon resources (class and tray 108, About 107) are all
+    // its one icon; IDI_APPLICATION is the system's standard icon.
     if (iconId != IDI_APPLICATION) {
-        QFileInfo program(QString::fromStdU16String(ExecutablePath()));
-        QString file = program.absolutePath() + QStringLiteral("/icon%1.png").arg(iconId);
-        if (QFileInfo::exists(file)) {
-            return QIcon(file);
+        if (QIcon own = ProgramIcon(); !own.isNull()) {
+            return own;
         }
     }
     return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);

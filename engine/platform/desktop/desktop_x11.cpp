@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -34,6 +35,8 @@ xcb_window_t RootWindow(xcb_connection_t* connection) {
     }
     return it.data->root;
 }
+
+constexpr auto kCompositorRecheck = std::chrono::seconds(3);
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -88,16 +91,29 @@ void AddWindowStates(WId window, std::initializer_list<const char*> states) {
 }
 
 bool CompositorRunning() {
+    // Asked for every presented frame. Each question is two round trips to
+    // the server, each waking this thread and Qt's event reader; a clock that
+    // presents once a second would pay that every second. So the answer is
+    // kept a while: a compositor started or stopped shows that much later.
+    static std::optional<bool> known;
+    static std::chrono::steady_clock::time_point askedAt;
+    auto now = std::chrono::steady_clock::now();
+    if (known && now - askedAt < kCompositorRecheck) {
+        return *known;
+    }
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) {
         return false;
     }
-    xcb_atom_t selection = Atom(connection, "_NET_WM_CM_S" + std::to_string(ScreenNumber()));
+    static const xcb_atom_t selection =
+        Atom(connection, "_NET_WM_CM_S" + std::to_string(ScreenNumber()));
     Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
                                       nullptr),
         &std::free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    known = owner && owner->owner != XCB_WINDOW_NONE;
+    askedAt = now;
+    return *known;
 }
 
 bool PrimaryButtonDown() {

@@ -17,7 +17,8 @@ void SetWindowClass(WId window, const std::string& name);
 // Adds _NET_WM_STATE atoms to a window that is not mapped yet; Qt keeps
 // atoms it does not manage when it maps the window.
 void AddWindowStates(WId window, std::initializer_list<const char*> states);
-// A compositing manager owns the _NET_WM_CM_S<screen> selection.
+// A compositing manager owns the _NET_WM_CM_S<screen> selection; the answer
+// may be up to three seconds old.
 bool CompositorRunning();
 // The pointer's first button is held, as the server sees it now.
 bool PrimaryButtonDown();
