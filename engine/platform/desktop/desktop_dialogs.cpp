@@ -4,6 +4,8 @@
 // box ask it to cancel, and the dialog ends only through EndDialog.
 #include "desktop_platform.h"
 
+#include "desktop_x11.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -18,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -177,7 +181,7 @@ void DesktopPlatform::BuildControl(CoreWindow& record, QWidget& parent) {
         break;
     }
     }
-    widget->setGeometry(QRectOf(record.rect));
+    PlaceControl(record, *widget);
     widget->setVisible(record.visible);
     if (control.kind == ControlKind::GroupBox) {
         widget->lower(); // a frame behind the controls it groups
@@ -185,13 +189,39 @@ void DesktopPlatform::BuildControl(CoreWindow& record, QWidget& parent) {
     state_.controls[handle] = DesktopControl{widget, false};
 }
 
+void DesktopPlatform::PlaceControl(const CoreWindow& record, QWidget& widget) {
+    QRect place = QRectOf(record.rect);
+    if (auto* list = qobject_cast<QComboBox*>(&widget)) {
+        // A drop-down list's height is that of its dropped list; closed, it
+        // is one line tall and covers nothing below it.
+        int closed = list->sizeHint().height();
+        int row = std::max(1, list->fontMetrics().height());
+        list->setMaxVisibleItems(std::max(1, (place.height() - closed) / row));
+        place.setHeight(closed);
+    }
+    widget.setGeometry(place);
+}
+
+void DesktopPlatform::MakeModalFrame(QWidget& window) {
+    // A title and a close button only: no minimise or maximise.
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
+    window.setWindowModality(Qt::ApplicationModal);
+    if (state_.x11 && window.parentWidget() != nullptr) {
+        // Owned windows have no taskbar entry; the states must be set
+        // before the native window is mapped, so it is made now.
+        x11::AddWindowStates(window.winId(),
+                             {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    }
+}
+
 void DesktopPlatform::CreateNativeDialog(CoreWindow& record, const DialogTemplate& dialog,
                                          const std::vector<CoreWindow*>& controls) {
     HWND handle = record.handle;
     auto window = std::make_unique<DesktopDialog>(OwnerWidget(record.owner),
                                                   [this, handle] { core_->UserCancelled(handle); });
+    MakeModalFrame(*window);
     window->setWindowTitle(QString::fromStdU16String(record.title));
-    window->setWindowModality(Qt::ApplicationModal);
     window->setFont(FontOf(dialog));
     const RECT& frame = record.frame;
     window->setFixedSize(record.rect.Width() - frame.left - frame.right,
@@ -249,7 +279,7 @@ void DesktopPlatform::UpdateControlNative(CoreWindow& record) {
 std::optional<std::u16string>
 DesktopPlatform::RunOpenFile(HWND owner, const OpenFileRequest& request, ModalRun& run) {
     QFileDialog dialog(OwnerWidget(owner), ToQString(request.title));
-    dialog.setWindowModality(Qt::ApplicationModal);
+    MakeModalFrame(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     QStringList filters;

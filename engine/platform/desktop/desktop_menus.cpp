@@ -97,7 +97,7 @@ int DesktopPlatform::RunMessageBox(HWND owner, std::u16string_view text,
     // The first button is the default, as on the original system.
     QMessageBox::StandardButtons buttons = ButtonsOf(type);
     box.setDefaultButton(buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
+    MakeModalFrame(box);
     std::optional<int> button;
     QObject::connect(&box, &QMessageBox::finished, &box,
                      [&button](int result) { button = result; });

@@ -59,10 +59,8 @@ void DesktopPlatform::RunSystemMove(CoreWindow& record, ModalRun& run) {
     // the caller reads the window rectangle next, so wait for it.
     QElapsedTimer settling;
     settling.start();
-    WId native = widget.winId();
     ProcessEventsUntil(run, kButtonPollMs, [&] {
-        std::optional<QPoint> origin = x11::WindowOrigin(native);
-        return !origin || *origin == widget.mapToGlobal(QPoint(0, 0)) ||
+        return ClientOrigin(widget) == widget.mapToGlobal(QPoint(0, 0)) ||
                settling.elapsed() > kSettleLimitMs;
     });
 }

@@ -15,6 +15,7 @@
 //   desktop_system.cpp    time, input state, screen metrics, paths
 //   desktop_audio.cpp     the SDL2 audio device
 //   desktop_x11.cpp       the few X11 calls Qt has no API for
+//   desktop_scale.cpp     logical against device pixels, for what X reports
 #pragma once
 
 #include "platform/core/platform_driver.h"
@@ -177,10 +178,15 @@ private:
     DesktopWindow* Find(HWND window);
     // The widget of any window: a top-level one, a dialog or a control.
     QWidget* WidgetOf(HWND window);
-    // The client area's top-left corner on the screen. On X11 the server is
-    // asked: Qt's own idea lags behind a move the window manager just made.
+    // The client area's top-left corner on the screen, in logical pixels. On
+    // X11 the server is asked: Qt's own idea lags behind a move the window
+    // manager just made.
     QPoint ClientOrigin(QWidget& widget) const;
     void BuildControl(CoreWindow& control, QWidget& parent);
+    void PlaceControl(const CoreWindow& control, QWidget& widget);
+    // Dialogs, boxes and the open-file dialog: a modal frame with a close
+    // button only, transient for its owner and, when owned, off the taskbar.
+    void MakeModalFrame(QWidget& window);
     void SetControlText(DesktopControl& item, const CoreWindow& control);
     // The control's text as the person left it, in the engine's line ends.
     QString TypedText(const QWidget& widget) const;

@@ -2,6 +2,7 @@
 // geometry and frames, visibility, styles, keep-above and stacking.
 #include "desktop_platform.h"
 
+#include "desktop_scale.h"
 #include "desktop_x11.h"
 
 #include <QPaintEvent>
@@ -59,6 +60,7 @@ bool DesktopWindow::event(QEvent* event) {
 
 void DesktopWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !PresentsCrisp(devicePixelRatioF()));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(event->rect(), background);
     painter.drawImage(QPoint(0, 0), picture);
@@ -148,8 +150,7 @@ void DesktopPlatform::PlaceNative(CoreWindow& record) {
         return;
     }
     if (record.IsControl()) {
-        widget->setGeometry(record.rect.left, record.rect.top, record.rect.Width(),
-                            record.rect.Height());
+        PlaceControl(record, *widget);
     } else {
         SetOuterGeometry(*widget, record.rect);
     }
@@ -228,7 +229,7 @@ void DesktopPlatform::ReadGeometry(CoreWindow& record) {
 QPoint DesktopPlatform::ClientOrigin(QWidget& widget) const {
     if (state_.x11 && widget.isVisible()) {
         if (std::optional<QPoint> origin = x11::WindowOrigin(widget.winId())) {
-            return *origin;
+            return ToLogical(*origin, ScaleOf(widget));
         }
     }
     return widget.mapToGlobal(QPoint(0, 0));
