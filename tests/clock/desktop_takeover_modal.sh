@@ -36,7 +36,11 @@ start_face2() {
 }
 
 open_menu() {
-    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    # Without --sync: the pointer may already be there, and a move that
+    # changes nothing would keep xdotool waiting.
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    sleep 0.2
+    xdotool click 3
     wait_for 10 "face 2's popup menu" menu_shown
 }
 
