@@ -18,8 +18,8 @@ namespace {
 // must not stretch that beyond about 6 s: a peer that left one request
 // unanswered gets only a short wait afterwards. A request not answered in
 // time still reaches the peer, which closes once it runs again.
-constexpr int kRequestLimitMs = 300;
-constexpr int kSilentPeerLimitMs = 10;
+constexpr int kRequestLimitMs = 150;
+constexpr int kSilentPeerLimitMs = 5;
 const QByteArray kCloseRequest = "close\n";
 const QByteArray kCloseAnswer = "closing\n";
 
