@@ -159,6 +159,9 @@ void DesktopPlatform::BuildControl(CoreWindow& record, QWidget& parent) {
     }
     case ControlKind::DropDownList: {
         auto* list = new QComboBox(&parent);
+        // The list drops below the control, its height set by the template
+        // (PlaceControl), rather than over it at the style's choice.
+        list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         QObject::connect(list, &QComboBox::activated, list,
                          [this, handle](int index) { core_->UserChose(handle, index); });
         widget = list;
