@@ -1,33 +1,37 @@
 #!/usr/bin/env bash
 # The real gadgets on a scaled desktop (scripts/with-xvfb.sh, 1280 x 800
-# device pixels): the engine keeps logical pixels and everything the X
-# server sees is twice that. Coordinates below are device pixels, computed
-# from the logical layout times the ratio.
+# device pixels): the engine keeps logical pixels and the X server sees
+# them times the ratio. Coordinates below are device pixels, computed from
+# the logical layout.
 #
-#   scaled_gadgets_test.sh SCALING CASE PROGRAM
-#   SCALING: factor (QT_SCALE_FACTOR=2) or xft (Xft.dpi: 192, as desktops set it)
+#   scaled_gadgets_test.sh SCALING:RATIO CASE PROGRAM
+#   SCALING: factor (QT_SCALE_FACTOR=RATIO) or xft (Xft.dpi: 96 x RATIO, as
+#            desktops set it)
 #   CASE:    layered_position (LumiDaily), monthly_input, clock_dialogs
 set -euo pipefail
 
 source "$(dirname "$0")/program_checks.sh"
 require_tools xdotool xwininfo xprop import
 
-scaling=$1 case_name=$2 program=$3
-ratio=2
+scaling=${1%%:*} ratio=${1#*:} case_name=$2 program=$3
+# N logical pixels in device pixels, rounded as Qt rounds.
+px() { awk -v n="$1" -v r="$ratio" 'BEGIN { v = n * r; printf "%d", v < 0 ? -int(-v + 0.5) : int(v + 0.5) }'; }
 case "$scaling" in
 factor) export QT_SCALE_FACTOR=$ratio ;;
 xft)
     unset QT_SCALE_FACTOR
     # What xrdb would load: the resource database on the root window.
-    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$((96 * ratio))
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$(px 96)
 "
     ;;
 *) echo "unknown scaling $scaling" >&2; exit 2 ;;
 esac
-screen_w=1280 screen_h=800
+# The 1280 x 800 screen in logical pixels.
+screen_w=$(awk -v r="$ratio" 'BEGIN { printf "%d", 1280 / r + 0.5 }')
+screen_h=$(awk -v r="$ratio" 'BEGIN { printf "%d", 800 / r + 0.5 }')
 
 # The device point of a logical offset inside a window at device (x, y).
-at() { echo $(($1 + $3 * ratio)) $(($2 + $4 * ratio)); }
+at() { echo $(($1 + $(px "$3"))) $(($2 + $(px "$4"))); }
 visible_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort; }
 window_count_is() { [ "$(visible_windows "$1" | wc -l)" = "$2" ]; }
 more_windows_than() { [ "$(visible_windows "$1" | wc -l)" -gt "$2" ]; }
@@ -83,21 +87,22 @@ case_layered_position() {
     local window x y w h
     window=$(windows_of_class LumiDaily | head -n1)
     read -r x y w h < <(geometry "$window")
-    [ "$w $h" = "$((320 * ratio)) $((184 * ratio))" ] || fail "window size $w x $h"
-    [ "$x $y" = "$(((screen_w - w) / 2)) $(((screen_h - h) / 2))" ] || fail "window at $x,$y"
+    [ "$w $h" = "$(px 320) $(px 184)" ] || fail "window size $w x $h"
+    [ "$x $y" = "$(px $(((screen_w - 320) / 2))) $(px $(((screen_h - 184) / 2)))" ] ||
+        fail "window at $x,$y"
 
     # Drag by the page's left part, away from the buttons, 100 logical
     # pixels left and up.
     local gx gy
     read -r gx gy < <(at "$x" "$y" 60 120)
-    local target="$((x - 100 * ratio)) $((y - 100 * ratio))"
+    local target="$((x - $(px 100))) $((y - $(px 100)))"
     xdotool mousemove --sync "$gx" "$gy" mousedown 1
     local step=0
     until [ "$(origin "$window")" = "$target" ]; do
         step=$((step + 1))
         [ "$step" -le 400 ] || fail "the window did not follow the pointer: $(origin "$window")"
-        xdotool mousemove --sync $((gx - 100 * ratio + step % 2)) $((gy - 100 * ratio))
-        xdotool mousemove --sync $((gx - 100 * ratio)) $((gy - 100 * ratio))
+        xdotool mousemove --sync $((gx - $(px 100) + step % 2)) $((gy - $(px 100)))
+        xdotool mousemove --sync $((gx - $(px 100))) $((gy - $(px 100)))
     done
     xdotool mouseup 1
     # Frames go on (the page slides, the buttons fade): the place holds.
@@ -126,14 +131,14 @@ case_monthly_input() {
     local window x y w h
     window=$(windows_of_class LumiMonthly | head -n1)
     read -r x y w h < <(geometry "$window")
-    [ "$w $h" = "$((369 * ratio)) $((222 * ratio))" ] || fail "window size $w x $h"
+    [ "$w $h" = "$(px 369) $(px 222)" ] || fail "window size $w x $h"
 
     # The month title and grid (right part) change when the next-month
     # button is clicked; the button strip shows only under the pointer.
-    grid() { import -window root -crop "$((190 * ratio))x$((160 * ratio))+$((x + 169 * ratio))+$((y + 40 * ratio))" -depth 8 rgb:- | md5sum; }
+    grid() { import -window root -crop "$(px 190)x$(px 160)+$((x + $(px 169)))+$((y + $(px 40)))" -depth 8 rgb:- | md5sum; }
     grid_changed() { [ "$(grid)" != "$1" ]; }
     # The three buttons sit at the bottom left (next month: centre 80, 204).
-    strip() { import -window root -crop "$((100 * ratio))x$((36 * ratio))+$x+$((y + 186 * ratio))" -depth 8 rgb:- | md5sum; }
+    strip() { import -window root -crop "$(px 100)x$(px 36)+$x+$((y + $(px 186)))" -depth 8 rgb:- | md5sum; }
     strip_changed() { [ "$(strip)" != "$1" ]; }
     sleep 1
     local no_buttons before
@@ -149,7 +154,7 @@ case_monthly_input() {
     wait_for 10 "the next month after a button click" grid_changed "$before"
 
     # The popup menu's top-left corner is at the pointer.
-    local px=$((x + 30 * ratio)) py=$((y + 100 * ratio))
+    local px=$((x + $(px 30))) py=$((y + $(px 100)))
     xdotool mousemove --sync "$px" "$py" click 3
     wait_for 10 "the menu" sh -c "xdotool search --onlyvisible --class '^LumiMonthly\$' | grep -qv '^$window\$'"
     local menu mx my
@@ -167,7 +172,7 @@ case_monthly_input() {
     local dx=$((ox + ow / 2 - (x + w / 2))) dy=$((oy + oh / 2 - (y + h / 2)))
     # The dialog is placed before the window manager has framed it, so its
     # frame is an estimate: a few pixels off, not a doubled place.
-    [ "${dx#-}" -le $((8 * ratio)) ] && [ "${dy#-}" -le $((8 * ratio)) ] ||
+    [ "${dx#-}" -le $(px 8) ] && [ "${dy#-}" -le $(px 8) ] ||
         fail "the About box is off-centre by $dx,$dy (box $ox $oy $ow $oh, gadget $x $y $w $h)"
     check_modal_frame "$about" "$window" "the About box"
     stacked_above "$about" "$window" || fail "the About box is below the gadget"
