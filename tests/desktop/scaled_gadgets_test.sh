@@ -77,17 +77,23 @@ stacked_above() {
     [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
 }
 
+# start_gadget CLASS WIDTH HEIGHT: with the pointer parked in a corner,
+# starts the program and checks its size (logical WIDTH x HEIGHT); sets pid,
+# window and its device geometry x y w h.
+start_gadget() {
+    xdotool mousemove --sync 0 0
+    start_program "$1" "$program"
+    pid=$last_pid
+    wait_for 20 "the window" windows_of_class "$1"
+    window=$(windows_of_class "$1" | head -n1)
+    read -r x y w h < <(geometry "$window")
+    [ "$w $h" = "$(px "$2") $(px "$3")" ] || fail "window size $w x $h"
+}
+
 # LumiDaily, a layered gadget: it opens centred at its logical size, stays
 # where it is dragged, and opens there again after a restart.
 case_layered_position() {
-    xdotool mousemove --sync 0 0
-    start_program daily "$program"
-    local pid=$last_pid
-    wait_for 20 "the window" windows_of_class LumiDaily
-    local window x y w h
-    window=$(windows_of_class LumiDaily | head -n1)
-    read -r x y w h < <(geometry "$window")
-    [ "$w $h" = "$(px 320) $(px 184)" ] || fail "window size $w x $h"
+    start_gadget LumiDaily 320 184
     [ "$x $y" = "$(px $(((screen_w - 320) / 2))) $(px $(((screen_h - 184) / 2)))" ] ||
         fail "window at $x,$y"
 
@@ -107,8 +113,7 @@ case_layered_position() {
     xdotool mouseup 1
     # Frames go on (the page slides, the buttons fade): the place holds.
     xdotool mousemove --sync 0 0
-    local checks
-    for checks in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
         sleep 1
         [ "$(origin "$window")" = "$target" ] || fail "moved on its own to $(origin "$window")"
     done
@@ -124,14 +129,7 @@ case_layered_position() {
 # LumiMonthly: the buttons show under the pointer and take a click, the
 # popup menu opens at the pointer, the About box is centred on the gadget.
 case_monthly_input() {
-    xdotool mousemove --sync 0 0
-    start_program monthly "$program"
-    local pid=$last_pid
-    wait_for 20 "the window" windows_of_class LumiMonthly
-    local window x y w h
-    window=$(windows_of_class LumiMonthly | head -n1)
-    read -r x y w h < <(geometry "$window")
-    [ "$w $h" = "$(px 369) $(px 222)" ] || fail "window size $w x $h"
+    start_gadget LumiMonthly 369 222
 
     # The month title and grid (right part) change when the next-month
     # button is clicked; the button strip shows only under the pointer.
@@ -172,7 +170,7 @@ case_monthly_input() {
     local dx=$((ox + ow / 2 - (x + w / 2))) dy=$((oy + oh / 2 - (y + h / 2)))
     # The dialog is placed before the window manager has framed it, so its
     # frame is an estimate: a few pixels off, not a doubled place.
-    [ "${dx#-}" -le $(px 8) ] && [ "${dy#-}" -le $(px 8) ] ||
+    [ "${dx#-}" -le "$(px 8)" ] && [ "${dy#-}" -le "$(px 8)" ] ||
         fail "the About box is off-centre by $dx,$dy (box $ox $oy $ow $oh, gadget $x $y $w $h)"
     check_modal_frame "$about" "$window" "the About box"
     stacked_above "$about" "$window" || fail "the About box is below the gadget"
