@@ -77,6 +77,20 @@ stacked_above() {
     [ -n "$upper" ] && [ -n "$lower" ] && [ "$upper" -gt "$lower" ]
 }
 
+# crisp X Y: at a whole ratio, every logical pixel of the 60 x 40 logical
+# area at device (X, Y) (a logical pixel's corner) is one solid block.
+crisp() {
+    import -window root -crop "$(px 60)x$(px 40)+$1+$2" -depth 8 txt:- |
+        awk -F'[ ,:]+' -v r="$ratio" 'NR > 1 && match($0, /#[0-9A-F]+/) { colour[$1 "," $2] = substr($0, RSTART, RLENGTH) }
+            END {
+                for (key in colour) {
+                    split(key, at, ",")
+                    corner = (at[1] - at[1] % r) "," (at[2] - at[2] % r)
+                    if (colour[key] != colour[corner]) { print "blurred at " key; exit 1 }
+                }
+            }'
+}
+
 # start_gadget CLASS WIDTH HEIGHT: with the pointer parked in a corner,
 # starts the program and checks its size (logical WIDTH x HEIGHT); sets pid,
 # window and its device geometry x y w h.
@@ -96,6 +110,11 @@ case_layered_position() {
     start_gadget LumiDaily 320 184
     [ "$x $y" = "$(px $(((screen_w - 320) / 2))) $(px $(((screen_h - 184) / 2)))" ] ||
         fail "window at $x,$y"
+    # The day number in the page's right half, drawn without a filter.
+    if [ "${ratio%.*}" = "$ratio" ]; then
+        sleep 1
+        crisp $((x + $(px 200))) $((y + $(px 60))) || fail "the picture is not crisp at ratio $ratio"
+    fi
 
     # Drag by the page's left part, away from the buttons, 100 logical
     # pixels left and up.
