@@ -158,6 +158,8 @@ private:
     LRESULT Call(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The client area's top-left corner on the screen.
     POINT ClientOrigin(CoreWindow& record);
+    // ClientToScreen (direction 1) and ScreenToClient (-1).
+    bool ShiftByClientOrigin(HWND window, POINT* point, int direction);
     void ReleaseDueMessages();
     std::optional<std::uint64_t> NextTimedPost() const;
     // One posted message (or WM_PAINT for an invalid window) without WM_QUIT.

@@ -358,22 +358,20 @@ bool CorePlatform::GetClientRect(HWND window, RECT* rect) {
     return true;
 }
 
-bool CorePlatform::ClientToScreen(HWND window, POINT* point) {
+bool CorePlatform::ShiftByClientOrigin(HWND window, POINT* point, int direction) {
     CoreWindow* record = Record(window);
     if (record == nullptr) {
         return false;
     }
     POINT origin = ClientOrigin(*record);
-    *point = POINT{point->x + origin.x, point->y + origin.y};
+    *point = POINT{point->x + direction * origin.x, point->y + direction * origin.y};
     return true;
 }
 
+bool CorePlatform::ClientToScreen(HWND window, POINT* point) {
+    return ShiftByClientOrigin(window, point, 1);
+}
+
 bool CorePlatform::ScreenToClient(HWND window, POINT* point) {
-    CoreWindow* record = Record(window);
-    if (record == nullptr) {
-        return false;
-    }
-    POINT origin = ClientOrigin(*record);
-    *point = POINT{point->x - origin.x, point->y - origin.y};
-    return true;
+    return ShiftByClientOrigin(window, point, -1);
 }
