@@ -48,7 +48,7 @@ outer_geometry() {
 # A dialog or box: transient for OWNER, off the taskbar, with a close button only.
 check_modal_frame() {
     local window=$1 owner=$2 what=$3
-    xprop -id "$window" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$owner")" ||
+    xprop -id "$window" WM_TRANSIENT_FOR | grep -qix ".*# $(printf '0x%x' "$owner")" ||
         fail "$what is not transient for its owner: $(xprop -id "$window" WM_TRANSIENT_FOR)"
     xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
         fail "$what has a taskbar entry: $(xprop -id "$window" _NET_WM_STATE)"
