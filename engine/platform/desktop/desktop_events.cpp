@@ -1,19 +1,21 @@
-// The application object, the message queue, native input and the idle
-// wait of the message loop.
+// The application object, native events and the wait for them, and the
+// native side going away: a window destroyed by another client, or the
+// display connection lost.
 #include "desktop_platform.h"
 
 #include "desktop_icons.h"
 #include "desktop_translate.h"
 #include "desktop_translations.h"
+#include "desktop_x11.h"
 
 #include <QApplication>
-#include <QLocalServer>
 #include <QSessionManager>
-#include <QSystemTrayIcon>
-#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +25,25 @@ int g_argc = 1;
 std::string g_programName;
 char* g_argv[] = {nullptr, nullptr};
 QApplication* g_application = nullptr;
+
+// Hands the X server's DestroyNotify events for our windows to the driver.
+class NativeLossFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit NativeLossFilter(std::function<void(WId)> onDestroyed)
+        : onDestroyed_(std::move(onDestroyed)) {}
+    bool nativeEventFilter(const QByteArray& eventType, void* message,
+                           qintptr* /*result*/) override {
+        if (eventType == "xcb_generic_event_t") {
+            if (std::optional<WId> destroyed = x11::DestroyedWindow(message)) {
+                onDestroyed_(*destroyed);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void(WId)> onDestroyed_;
+};
 
 } // namespace
 
@@ -58,57 +79,58 @@ DesktopPlatform::DesktopPlatform() {
 
     state_.terminationSignals = std::make_unique<TerminationSignals>([this] { CloseOnSignal(); });
 
+    if (state_.x11) {
+        state_.lossFilter = std::make_unique<NativeLossFilter>(
+            [this](WId native) { OnNativeWindowDestroyed(native); });
+        qApp->installNativeEventFilter(state_.lossFilter.get());
+    }
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
                      [this](Qt::ApplicationState state) {
-                         OnApplicationStateChanged(state == Qt::ApplicationActive);
+                         bool active = state == Qt::ApplicationActive;
+                         if (active != state_.applicationActive && core_ != nullptr) {
+                             state_.applicationActive = active;
+                             core_->ApplicationActivated(active);
+                         }
                      });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, [this](QSessionManager& manager) {
-        bool allowed = true;
-        for (auto& [handle, record] : state_.windows) {
-            allowed = SendMessage(handle, WM_QUERYENDSESSION, 0, 0) != 0 && allowed;
-        }
-        if (!allowed) {
+        if (core_ != nullptr && !core_->QueryEndSession()) {
             manager.cancel();
         }
     });
 }
 
 DesktopPlatform::~DesktopPlatform() {
+    if (state_.lossFilter != nullptr) {
+        qApp->removeNativeEventFilter(state_.lossFilter.get());
+    }
     state_.closeServers.clear();
     state_.trays.clear();
     for (int descriptor : state_.instanceLocks) {
         ::close(descriptor);
     }
+    state_.controls.clear();
+    state_.dialogs.clear();
     state_.windows.clear();
     state_.frameTimer.reset();
     // Widgets of destroyed windows wait for deferred deletion.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void DesktopPlatform::OnApplicationStateChanged(bool active) {
-    if (active == state_.applicationActive) {
-        return;
-    }
-    state_.applicationActive = active;
-    for (auto& [handle, record] : state_.windows) {
-        Enqueue(MSG{handle, WM_ACTIVATEAPP, active ? WPARAM{1} : WPARAM{0}, 0});
-    }
-}
-
 bool DesktopPlatform::OnNativeEvent(HWND window, QEvent& event) {
     if (window == state_.pointerMoveWindow && TrackPointerMove(event)) {
         return true;
     }
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
+    const CoreWindow* record = core_->Find(window);
+    DesktopWindow* widget = Find(window);
+    if (record == nullptr || widget == nullptr) {
         return false;
     }
     if (event.type() == QEvent::Show) {
         // The native window exists now and is mapped right after this.
-        ApplyNativeHints(*record, true);
+        ApplyNativeHints(*record, *widget, true);
     }
     if (std::optional<MSG> message = TranslateEvent(window, record->classStyle, event)) {
-        Enqueue(*message);
+        core_->QueueInput(*message);
     }
     if (event.type() == QEvent::Close) {
         // The window goes only when the program destroys it.
@@ -118,121 +140,62 @@ bool DesktopPlatform::OnNativeEvent(HWND window, QEvent& event) {
     return false;
 }
 
-LRESULT DesktopPlatform::Call(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (auto item = state_.dialogItems.find(window);
-        item != state_.dialogItems.end() && item->second.procedure != nullptr) {
-        return item->second.procedure(window, message, wParam, lParam);
+void DesktopPlatform::OnNativeWindowDestroyed(WId native) {
+    // internalWinId: asking a hidden widget for winId would create one.
+    for (const auto& [handle, widget] : state_.windows) {
+        if (widget->internalWinId() == native) {
+            core_->NativeWindowLost(handle);
+            return;
+        }
     }
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        return 0;
+    for (const auto& [handle, dialog] : state_.dialogs) {
+        if (dialog->internalWinId() == native) {
+            core_->NativeWindowLost(handle);
+            return;
+        }
     }
-    if (record->windowProc == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
-    return record->windowProc(window, message, wParam, lParam);
 }
 
-bool DesktopPlatform::PeekMessage(MSG* message, UINT removeFlags) {
-    if (state_.queue.empty()) {
+bool DesktopPlatform::CheckDisplay() {
+    // Qt ends the process on its own once it reads from a broken
+    // connection; told first, the core closes the windows as a close does.
+    if (!state_.displayLost && state_.x11 && x11::ConnectionBroken()) {
+        state_.displayLost = true;
+        core_->DisplayLost();
+    }
+    return !state_.displayLost;
+}
+
+std::uint64_t DesktopPlatform::MonotonicMs() {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void DesktopPlatform::PollEvents() {
+    if (CheckDisplay()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    if (!state_.queue.empty()) {
-        *message = state_.queue.front();
-        if ((removeFlags & PM_REMOVE) != 0) {
-            state_.queue.pop_front();
-        }
-        return true;
-    }
-    // As on the original system, WM_PAINT is generated for an invalid
-    // window once nothing else waits; layered windows never get it.
-    for (auto& [handle, record] : state_.windows) {
-        if (record.invalid && !record.IsLayered() && record.widget->isVisible()) {
-            *message = MSG{handle, WM_PAINT, 0, 0};
-            return true;
-        }
-    }
-    if (state_.quitCode) {
-        *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(*state_.quitCode), 0};
-        if ((removeFlags & PM_REMOVE) != 0) {
-            state_.quitCode.reset();
-        }
-        return true;
-    }
-    return false;
 }
 
-void DesktopPlatform::TranslateMessage(const MSG& /*message*/) {
-    // Character messages are not used by the engine.
-}
-
-LRESULT DesktopPlatform::DispatchMessage(const MSG& message) {
-    return Call(message.hwnd, message.message, message.wParam, message.lParam);
-}
-
-bool DesktopPlatform::PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window != nullptr && Find(window) == nullptr) {
-        return false;
-    }
-    Enqueue(MSG{window, message, wParam, lParam});
-    return true;
-}
-
-LRESULT DesktopPlatform::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return Call(window, message, wParam, lParam);
-}
-
-void DesktopPlatform::PostQuitMessage(int exitCode) {
-    state_.quitCode = exitCode;
-}
-
-LRESULT DesktopPlatform::DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        return 0;
-    }
-    switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_RBUTTONUP: {
-        POINT screen{SignedLoWord(lParam), SignedHiWord(lParam)};
-        ClientToScreen(window, &screen);
-        SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),
-                    MakeLParam(screen.x, screen.y));
-        return 0;
-    }
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            SendMessage(window, WM_CLOSE, 0, 0);
-        }
-        return 0;
-    case WM_NCLBUTTONDOWN:
-        if (wParam == HTCAPTION) {
-            RunSystemMove(*record);
-        }
-        return 0;
-    case WM_PAINT:
-        record->invalid = false;
-        return 0;
-    case WM_QUERYENDSESSION:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-void DesktopPlatform::WaitIdle(DWORD frameDueTime) {
-    if (!state_.queue.empty()) {
+void DesktopPlatform::WaitEvents(std::optional<std::uint64_t> dueMs) {
+    if (!CheckDisplay()) {
+        // Nothing native arrives any more: only the program's own messages.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
-    // Signed difference: a due time just passed is negative, also across
-    // the counter's wrap.
-    auto remaining = static_cast<std::int32_t>(frameDueTime - TimeGetTime());
-    if (remaining <= 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return;
+    if (dueMs) {
+        std::uint64_t now = MonotonicMs();
+        if (*dueMs <= now) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
+        }
+        state_.frameTimer->start(static_cast<int>(std::min<std::uint64_t>(*dueMs - now, 60000)));
     }
-    state_.frameTimer->start(remaining);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+DriverCapabilities DesktopPlatform::Capabilities() {
+    return DriverCapabilities{CompositorRunning(), QSystemTrayIcon::isSystemTrayAvailable(),
+                              state_.audio != nullptr && state_.audio->Open()};
 }

@@ -3,6 +3,7 @@
 // the process (a crash releases it) and a Unix socket per main window.
 #include "desktop_platform.h"
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -12,8 +13,13 @@
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 1000;
-constexpr int kAnswerTimeoutMs = 3000;
+// The whole exchange with a peer, connecting to reading its answer. A
+// program taking over asks up to 51 times 100 ms apart, and a frozen peer
+// must not stretch that beyond about 6 s: a peer that left one request
+// unanswered gets only a short wait afterwards. A request not answered in
+// time still reaches the peer, which closes once it runs again.
+constexpr int kRequestLimitMs = 150;
+constexpr int kSilentPeerLimitMs = 5;
 const QByteArray kCloseRequest = "close\n";
 const QByteArray kCloseAnswer = "closing\n";
 
@@ -58,18 +64,22 @@ bool DesktopPlatform::RequestClose(std::u16string_view className, std::u16string
     if (runtime.empty()) {
         return false;
     }
+    QString path = CloseSocketPath(runtime, className, title);
+    QDeadlineTimer deadline(state_.silentPeers.contains(path) ? kSilentPeerLimitMs
+                                                              : kRequestLimitMs);
     QLocalSocket socket;
-    socket.connectToServer(CloseSocketPath(runtime, className, title));
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(deadline.remainingTime())) {
         return false;
     }
     socket.write(kCloseRequest);
-    if (!socket.waitForBytesWritten(kConnectTimeoutMs)) {
+    if (!socket.waitForBytesWritten(deadline.remainingTime())) {
         return false;
     }
     // The peer answers once it has queued WM_CLOSE for its window.
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(kAnswerTimeoutMs)) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(deadline.remainingTime())) {
+            state_.silentPeers.insert(path);
             return false;
         }
     }
@@ -99,7 +109,7 @@ bool DesktopPlatform::ListenForCloseRequests(HWND window, std::u16string_view cl
                 if (!peer->canReadLine()) {
                     return;
                 }
-                if (peer->readLine() == kCloseRequest && PostMessage(window, WM_CLOSE, 0, 0)) {
+                if (peer->readLine() == kCloseRequest && core_->Post(window, WM_CLOSE, 0, 0)) {
                     peer->write(kCloseAnswer);
                     peer->flush();
                 }

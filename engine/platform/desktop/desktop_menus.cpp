@@ -1,10 +1,13 @@
-// Popup menus and message boxes: native widgets run in their own modal
-// loops, during which the program's frame loop does not run.
+// Popup menus and message boxes: native widgets shown without a loop of
+// their own; the core's modal run waits for the answer and keeps
+// dispatching posted messages meanwhile. The program's frames stop.
 #include "desktop_platform.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+
+#include <optional>
 
 namespace {
 
@@ -54,11 +57,15 @@ int ResultOf(int button) {
 } // namespace
 
 QWidget* DesktopPlatform::OwnerWidget(HWND owner) {
-    DesktopWindowRecord* record = Find(owner);
-    return record != nullptr ? record->widget.get() : nullptr;
+    if (DesktopWindow* widget = Find(owner)) {
+        return widget;
+    }
+    auto dialog = state_.dialogs.find(owner);
+    return dialog != state_.dialogs.end() ? dialog->second.get() : nullptr;
 }
 
-UINT DesktopPlatform::TrackPopupMenu(const std::vector<MenuItem>& items, POINT screen, HWND owner) {
+UINT DesktopPlatform::RunMenu(const std::vector<MenuItem>& items, POINT screen, HWND owner,
+                              ModalRun& run) {
     QMenu menu(OwnerWidget(owner));
     for (const MenuItem& item : items) {
         if (item.IsSeparator()) {
@@ -71,20 +78,32 @@ UINT DesktopPlatform::TrackPopupMenu(const std::vector<MenuItem>& items, POINT s
         action->setChecked(item.checked);
         action->setEnabled(!item.grayed);
     }
-    QAction* chosen = menu.exec(QPoint(screen.x, screen.y));
-    UINT id = chosen != nullptr ? chosen->data().toUInt() : 0;
-    if (id != 0) {
-        PostMessage(owner, WM_COMMAND, id, 0);
+    UINT chosen = 0;
+    bool closed = false;
+    QObject::connect(&menu, &QMenu::triggered, &menu,
+                     [&chosen](QAction* action) { chosen = action->data().toUInt(); });
+    QObject::connect(&menu, &QMenu::aboutToHide, &menu, [&closed] { closed = true; });
+    menu.popup(QPoint(screen.x, screen.y));
+    if (!run.Until([&closed] { return closed; })) {
+        menu.close();
     }
-    return id;
+    return chosen;
 }
 
-int DesktopPlatform::MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption,
-                                UINT type) {
+int DesktopPlatform::RunMessageBox(HWND owner, std::u16string_view text,
+                                   std::u16string_view caption, UINT type, ModalRun& run) {
     QMessageBox box(IconOf(type), ToQString(caption), ToQString(text), ButtonsOf(type),
                     OwnerWidget(owner));
     // The first button is the default, as on the original system.
     QMessageBox::StandardButtons buttons = ButtonsOf(type);
     box.setDefaultButton(buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
-    return ResultOf(box.exec());
+    MakeModalFrame(box);
+    std::optional<int> button;
+    QObject::connect(&box, &QMessageBox::finished, &box,
+                     [&button](int result) { button = result; });
+    box.show();
+    if (!run.Until([&button] { return button.has_value(); })) {
+        box.hide();
+    }
+    return ResultOf(button.value_or(QMessageBox::Cancel));
 }

@@ -1,6 +1,7 @@
 // Dragging by the caption: a blocking move, as the original system's move
-// loop. The window manager moves the window while the button is held; where
-// none takes the move, the backend moves the window with the pointer.
+// loop, run as one of the core's modal runs. The window manager moves the
+// window while the button is held; where none takes the move, the driver
+// moves the window with the pointer.
 #include "desktop_platform.h"
 
 #include "desktop_x11.h"
@@ -21,21 +22,23 @@ constexpr int kButtonPollMs = 15;
 // The longest wait for the final position after the release.
 constexpr int kSettleLimitMs = 1000;
 
-// Runs the event loop until done() holds, waking at least every intervalMs.
-template <typename Done> void ProcessEventsUntil(int intervalMs, Done done) {
+// Runs the modal run until done() holds, waking at least every intervalMs.
+template <typename Done> void ProcessEventsUntil(ModalRun& run, int intervalMs, Done done) {
     QTimer wake;
     wake.start(intervalMs);
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    run.Until(done);
 }
 
 } // namespace
 
-void DesktopPlatform::RunSystemMove(DesktopWindowRecord& record) {
-    DesktopWindow& widget = *record.widget;
+void DesktopPlatform::RunSystemMove(CoreWindow& record, ModalRun& run) {
+    DesktopWindow* found = Find(record.handle);
+    if (found == nullptr) {
+        return;
+    }
+    DesktopWindow& widget = *found;
     if (!state_.x11) {
-        MoveWithPointer(record);
+        MoveWithPointer(record.handle, widget, run);
         return;
     }
     // A release that came before the move started would leave the window
@@ -44,24 +47,25 @@ void DesktopPlatform::RunSystemMove(DesktopWindowRecord& record) {
         return;
     }
     if (!widget.windowHandle()->startSystemMove()) {
-        MoveWithPointer(record);
+        MoveWithPointer(record.handle, widget, run);
         return;
     }
-    ProcessEventsUntil(kButtonPollMs, [] { return !x11::PrimaryButtonDown(); });
+    HWND window = record.handle;
+    ProcessEventsUntil(run, kButtonPollMs, [] { return !x11::PrimaryButtonDown(); });
+    if (Find(window) == nullptr) {
+        return; // destroyed by a message the run dispatched
+    }
     // The final position reaches Qt in a configure event after the release;
     // the caller reads the window rectangle next, so wait for it.
     QElapsedTimer settling;
     settling.start();
-    WId native = widget.winId();
-    ProcessEventsUntil(kButtonPollMs, [&] {
-        std::optional<QPoint> origin = x11::WindowOrigin(native);
-        return !origin || *origin == widget.mapToGlobal(QPoint(0, 0)) ||
+    ProcessEventsUntil(run, kButtonPollMs, [&] {
+        return ClientOrigin(widget) == widget.mapToGlobal(QPoint(0, 0)) ||
                settling.elapsed() > kSettleLimitMs;
     });
 }
 
-void DesktopPlatform::MoveWithPointer(DesktopWindowRecord& record) {
-    DesktopWindow& widget = *record.widget;
+void DesktopPlatform::MoveWithPointer(HWND window, DesktopWindow& widget, ModalRun& run) {
     auto buttonHeld = [this] {
         return state_.x11 ? x11::PrimaryButtonDown()
                           : (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
@@ -69,25 +73,26 @@ void DesktopPlatform::MoveWithPointer(DesktopWindowRecord& record) {
     if (!buttonHeld()) {
         return;
     }
-    state_.pointerMoveWindow = record.handle;
+    state_.pointerMoveWindow = window;
     state_.pointerMoveGrip = QCursor::pos() - widget.frameGeometry().topLeft();
     widget.grabMouse();
-    ProcessEventsUntil(kButtonPollMs, [&] {
+    ProcessEventsUntil(run, kButtonPollMs, [&] {
         if (state_.pointerMoveWindow != nullptr && !buttonHeld()) {
             state_.pointerMoveWindow = nullptr;
         }
         return state_.pointerMoveWindow == nullptr;
     });
-    widget.releaseMouse();
+    if (Find(window) != nullptr) {
+        widget.releaseMouse();
+    }
 }
 
 bool DesktopPlatform::TrackPointerMove(QEvent& event) {
     switch (event.type()) {
     case QEvent::MouseMove: {
         auto& mouse = static_cast<QMouseEvent&>(event);
-        DesktopWindowRecord* record = Find(state_.pointerMoveWindow);
-        if (record != nullptr) {
-            record->widget->move(mouse.globalPosition().toPoint() - state_.pointerMoveGrip);
+        if (DesktopWindow* widget = Find(state_.pointerMoveWindow)) {
+            widget->move(mouse.globalPosition().toPoint() - state_.pointerMoveGrip);
         }
         return true;
     }

@@ -1,24 +1,31 @@
-// The desktop backend: Qt 6 widgets, on X11 through the xcb platform.
-// Implements every operation of the seam for real:
-//   desktop_windows.cpp   window classes, windows, geometry, styles, z-order
-//   desktop_events.cpp    the message queue, native input translation, idle wait
-//   desktop_move.cpp      the blocking system move and its fallback
-//   desktop_present.cpp   paint contexts, plain and layered presentation
+// The desktop driver: Qt 6 widgets, on X11 through the xcb platform. It
+// makes native windows, menus, boxes and dialogs match the core's records
+// and reports what the user and the system did; the window-system rules
+// are the core's (platform/core).
+//   desktop_windows.cpp   native windows: creation with the hints, geometry,
+//                         frames, visibility, keep-above and stacking
+//   desktop_events.cpp    the application object, native events, waiting,
+//                         windows lost from outside and a lost display
+//   desktop_move.cpp      the system move and its fallback
+//   desktop_present.cpp   plain and layered presentation
 //   desktop_menus.cpp     popup menus and message boxes
+//   desktop_dialogs.cpp   dialogs built from their records, open-file dialog
 //   desktop_tray.cpp      the notification-area icon
 //   desktop_instance.cpp  the single-instance lock and close requests
 //   desktop_system.cpp    time, input state, screen metrics, paths
-//   desktop_dialogs.cpp   dialogs built from their descriptions, open-file dialog
 //   desktop_audio.cpp     the SDL2 audio device
 //   desktop_x11.cpp       the few X11 calls Qt has no API for
+//   desktop_scale.cpp     logical against device pixels, for what X reports
 //   desktop_signals.cpp   termination signals closing the main window
 #pragma once
 
 #include "desktop_signals.h"
-#include "platform/platform.h"
+#include "platform/core/platform_driver.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QColor>
+#include <QDialog>
 #include <QIcon>
 #include <QImage>
 #include <QLocalServer>
@@ -28,16 +35,16 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-// The native window behind an HWND. It shows the last presented picture
-// and hands every event to the backend's translation.
+// The native window behind a program's HWND. It shows the last presented
+// picture and hands every event to the driver's translation.
 class DesktopWindow final : public QWidget {
 public:
     using EventSink = std::function<bool(QEvent&)>;
@@ -47,6 +54,10 @@ public:
     // windows, the last picture of layered ones.
     QImage picture;
     QColor background;
+    // The last shape applied to a layered window, one byte per pixel
+    // (1 inside), so that an unchanged alpha pattern is not sent again.
+    std::vector<std::uint8_t> shape;
+    int shapeWidth = 0;
 
 protected:
     bool event(QEvent* event) override;
@@ -56,52 +67,39 @@ private:
     EventSink sink_;
 };
 
-struct DesktopWindowRecord {
-    HWND handle = nullptr;
-    std::u16string className;
-    UINT classStyle = 0;
-    WNDPROC windowProc = nullptr;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    LONG_PTR userData = 0;
-    bool invalid = false; // needs WM_PAINT
-    bool topMost = false;
-    // The last shape applied to a layered window, one byte per pixel
-    // (1 inside), so that an unchanged alpha pattern is not sent again.
-    std::vector<std::uint8_t> shape;
-    int shapeWidth = 0;
-    std::unique_ptr<DesktopWindow> widget;
-    bool IsLayered() const { return (exStyle & WS_EX_LAYERED) != 0; }
+// A dialog's native window: Escape and the close box ask the core instead
+// of closing.
+class DesktopDialog final : public QDialog {
+public:
+    DesktopDialog(QWidget* owner, std::function<void()> onCancel)
+        : QDialog(owner), onCancel_(std::move(onCancel)) {}
+    void reject() override { onCancel_(); }
+
+private:
+    std::function<void()> onCancel_;
 };
 
-// A dialog run by DialogBox, or one of its controls: to the engine both are
-// windows whose text, visibility, enabling and geometry go by handle.
-struct DialogItem {
-    QWidget* widget = nullptr;              // owned by the running dialog
-    HWND dialog = nullptr;                  // the dialog a control belongs to, or itself
-    const DialogControl* control = nullptr; // null for the dialog itself
-    DLGPROC procedure = nullptr;            // the dialog's
-    LONG_PTR userData = 0;
-    bool ended = false;
-    std::intptr_t result = 0;
+// A dialog control's widget, owned by its dialog.
+struct DesktopControl {
+    QWidget* widget = nullptr;
     bool settingText = false; // text set by the program, not typed
 };
 
-// Everything the backend keeps, in one place.
+// Everything the driver keeps, in one place.
 struct DesktopState {
     bool x11 = false; // the Qt platform is xcb
-    std::map<std::u16string, WindowClassInfo> classes;
-    std::map<HWND, DesktopWindowRecord> windows;
-    std::map<HWND, DialogItem> dialogItems;
-    std::uintptr_t nextHandle = 0x100;
-    std::deque<MSG> queue;
-    std::optional<int> quitCode;
+    bool displayLost = false;
+    std::map<HWND, std::unique_ptr<DesktopWindow>> windows;
+    std::map<HWND, std::unique_ptr<DesktopDialog>> dialogs;
+    std::map<HWND, DesktopControl> controls;
     std::unique_ptr<QTimer> frameTimer;
+    std::unique_ptr<QAbstractNativeEventFilter> lossFilter;
     std::map<HWND, std::unique_ptr<QSystemTrayIcon>> trays;
     std::vector<int> instanceLocks; // descriptors held for the life of the process
     std::map<HWND, std::unique_ptr<QLocalServer>> closeServers;
+    std::set<QString> silentPeers; // close sockets that left a request unanswered
     bool applicationActive = false;
-    // The window the backend moves with the pointer when no window manager
+    // The window the driver moves with the pointer when no window manager
     // takes the move, and where the pointer holds it.
     HWND pointerMoveWindow = nullptr;
     QPoint pointerMoveGrip;
@@ -109,44 +107,55 @@ struct DesktopState {
     std::unique_ptr<TerminationSignals> terminationSignals;
 };
 
-class DesktopPlatform final : public Platform {
+class DesktopPlatform final : public PlatformDriver {
 public:
     DesktopPlatform();
     ~DesktopPlatform() override;
-    const char* Name() const override { return "desktop"; }
+    const char* DriverName() const override { return "desktop"; }
+    void Attach(CoreEvents& core) override { core_ = &core; }
+    DriverCapabilities Capabilities() override;
 
     // Windows.
-    ATOM RegisterClass(const WindowClassInfo& info) override;
-    HWND CreateWindow(DWORD exStyle, std::u16string_view className, std::u16string_view title,
-                      DWORD style, int x, int y, int width, int height, HWND parent) override;
-    bool DestroyWindow(HWND window) override;
-    bool IsWindow(HWND window) override;
-    bool ShowWindow(HWND window, int command) override;
-    bool UpdateWindow(HWND window) override;
-    bool InvalidateRect(HWND window, const RECT* rect, bool erase) override;
-    bool MoveWindow(HWND window, int x, int y, int width, int height, bool repaint) override;
-    bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
-                      UINT flags) override;
-    LONG_PTR GetWindowLongPtr(HWND window, int index) override;
-    LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) override;
-    bool SetWindowText(HWND window, std::u16string_view text) override;
-    std::u16string GetWindowText(HWND window) override;
-    bool GetWindowRect(HWND window, RECT* rect) override;
-    bool GetClientRect(HWND window, RECT* rect) override;
-    bool ClientToScreen(HWND window, POINT* point) override;
-    bool ScreenToClient(HWND window, POINT* point) override;
+    void CreateNative(CoreWindow& window) override;
+    void CreateNativeDialog(CoreWindow& dialog, const DialogTemplate& dialogTemplate,
+                            const std::vector<CoreWindow*>& controls) override;
+    void DestroyNative(CoreWindow& window) override;
+    void ShowNative(CoreWindow& window) override;
+    void PlaceNative(CoreWindow& window) override;
+    void RestyleNative(CoreWindow& window, DWORD previousStyle) override;
+    void RetitleNative(CoreWindow& window) override;
+    void KeepAboveNative(CoreWindow& window) override;
+    void RestackNative(CoreWindow& window, bool toTop) override;
+    void EnableNative(CoreWindow& window) override;
+    void UpdateControlNative(CoreWindow& control) override;
+    void FocusNative(CoreWindow& window) override;
+    void ReadGeometry(CoreWindow& window) override;
+    DialogBaseUnits BaseUnitsOf(const DialogTemplate& dialog) override;
 
-    // Message queue.
-    bool PeekMessage(MSG* message, UINT removeFlags) override;
-    void TranslateMessage(const MSG& message) override;
-    LRESULT DispatchMessage(const MSG& message) override;
-    bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PostQuitMessage(int exitCode) override;
-    LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void WaitIdle(DWORD frameDueTime) override;
+    // Framebuffer.
+    bool BlitPlain(CoreWindow& window, int x, int y, const PixelView& picture) override;
+    bool BlitLayered(CoreWindow& window, const PixelView& premultiplied) override;
 
-    // Time, input state, screen.
+    // Events.
+    std::uint64_t MonotonicMs() override;
+    void PollEvents() override;
+    void WaitEvents(std::optional<std::uint64_t> dueMs) override;
+
+    // Modal runs.
+    UINT RunMenu(const std::vector<MenuItem>& items, POINT screen, HWND owner,
+                 ModalRun& run) override;
+    int RunMessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type,
+                      ModalRun& run) override;
+    void RunDialog(CoreWindow& dialog, ModalRun& run) override;
+    void DialogEnded(const CoreWindow& /*dialog*/, const DialogRun& /*run*/) override {}
+    std::optional<std::u16string> RunOpenFile(HWND owner, const OpenFileRequest& request,
+                                              ModalRun& run) override;
+    void RunSystemMove(CoreWindow& window, ModalRun& run) override;
+
+    // Tray, time, input state, screen, instances, paths, audio.
+    bool AddTrayIcon(HWND window, UINT callbackMessage, int iconId,
+                     std::u16string_view tip) override;
+    bool RemoveTrayIcon(HWND window) override;
     DWORD TimeGetTime() override;
     void Sleep(DWORD milliseconds) override;
     LocalTime GetLocalTime() override;
@@ -155,32 +164,6 @@ public:
     bool ClipCursor(const RECT* rect) override;
     int GetSystemMetrics(int index) override;
     DisplayMode GetDisplayMode() override;
-
-    // Painting, menus, boxes, tray, instances, paths.
-    HDC BeginPaint(HWND window) override;
-    void EndPaint(HWND window, HDC dc) override;
-    bool PresentPlain(HDC dc, int x, int y, const PixelView& picture) override;
-    bool PresentLayered(HWND window, POINT topLeft, const PixelView& premultiplied) override;
-    UINT TrackPopupMenu(const std::vector<MenuItem>& items, POINT screen, HWND owner) override;
-    int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption,
-                   UINT type) override;
-    std::intptr_t DialogBox(const DialogTemplate& dialog, HWND owner, DLGPROC procedure,
-                            LPARAM initParam) override;
-    bool EndDialog(HWND dialog, std::intptr_t result) override;
-    HWND GetDlgItem(HWND dialog, int controlId) override;
-    bool EnableWindow(HWND window, bool enable) override;
-    bool IsWindowEnabled(HWND window) override;
-    bool SetFocus(HWND window) override;
-    bool CheckDlgButton(HWND dialog, int controlId, UINT state) override;
-    UINT IsDlgButtonChecked(HWND dialog, int controlId) override;
-    int AddListEntry(HWND dialog, int controlId, std::u16string_view text) override;
-    bool SetListSelection(HWND dialog, int controlId, int index) override;
-    int GetListSelection(HWND dialog, int controlId) override;
-    bool GetOpenFileName(HWND owner, const OpenFileRequest& request,
-                         std::u16string* chosenPath) override;
-    bool AddTrayIcon(HWND window, UINT callbackMessage, int iconId,
-                     std::u16string_view tip) override;
-    bool RemoveTrayIcon(HWND window) override;
     bool AcquireInstanceLock(std::u16string_view name) override;
     bool RequestClose(std::u16string_view className, std::u16string_view title) override;
     bool ListenForCloseRequests(HWND window, std::u16string_view className,
@@ -189,42 +172,43 @@ public:
     std::u16string DataHome() override;
     std::u16string ConfigHome() override;
     std::u16string RuntimeDir() override;
-
     AudioDevice& Audio() override;
 
     // Whether layered windows get real translucency (a compositor runs).
     bool CompositorRunning() const;
 
 private:
-    DesktopWindowRecord* Find(HWND window);
+    DesktopWindow* Find(HWND window);
     // The widget of any window: a top-level one, a dialog or a control.
     QWidget* WidgetOf(HWND window);
-    // The client area's top-left corner on the screen. On X11 the server is
-    // asked: Qt's own idea lags behind a move the window manager just made.
+    // The client area's top-left corner on the screen, in logical pixels. On
+    // X11 the server is asked: Qt's own idea lags behind a move the window
+    // manager just made.
     QPoint ClientOrigin(QWidget& widget) const;
-    HWND NewHandle() { return reinterpret_cast<HWND>(state_.nextHandle++); }
-    DialogItem* FindControl(HWND dialog, int controlId);
-    void BuildControl(HWND dialog, QWidget& parent, const DialogControl& control, QSize baseUnits);
-    void NotifyDialog(HWND control, WORD code);
-    bool SetControlText(DialogItem& item, const QString& text);
-    QString ControlText(const DialogItem& item);
-    LRESULT Call(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void BuildControl(CoreWindow& control, QWidget& parent);
+    void PlaceControl(const CoreWindow& control, QWidget& widget);
+    // Dialogs, boxes and the open-file dialog: a modal frame with a close
+    // button only, transient for its owner and, when owned, off the taskbar.
+    void MakeModalFrame(QWidget& window);
+    void SetControlText(DesktopControl& item, const CoreWindow& control);
+    // The control's text as the person left it, in the engine's line ends.
+    QString TypedText(const QWidget& widget) const;
     bool OnNativeEvent(HWND window, QEvent& event);
-    void Enqueue(const MSG& message) { state_.queue.push_back(message); }
-    void SetKeepAbove(DesktopWindowRecord& record, bool on);
-    void RunSystemMove(DesktopWindowRecord& record);
-    void MoveWithPointer(DesktopWindowRecord& record);
+    void OnNativeWindowDestroyed(WId native);
+    bool CheckDisplay();
+    void SetKeepAbove(DesktopWindow& widget, HWND window, bool on);
+    void MoveWithPointer(HWND window, DesktopWindow& widget, ModalRun& run);
     bool TrackPointerMove(QEvent& event);
-    void OnApplicationStateChanged(bool active);
-    void ApplyLayeredShape(DesktopWindowRecord& record, const PixelView& premultiplied,
-                           bool translucent);
+    void ApplyLayeredShape(DesktopWindow& widget, const PixelView& premultiplied, bool translucent);
     QWidget* OwnerWidget(HWND owner);
     // WM_CLASS and, before the window is mapped, the taskbar and pager states.
-    void ApplyNativeHints(DesktopWindowRecord& record, bool beforeMapping);
+    void ApplyNativeHints(const CoreWindow& record, DesktopWindow& widget, bool beforeMapping);
     QIcon IconFor(int iconId);
-    // Posts WM_CLOSE to the main window and cancels any modal loop.
+    // Posts WM_CLOSE to the main window; a modal run open over it ends
+    // when the close destroys its owner.
     void CloseOnSignal();
 
+    CoreEvents* core_ = nullptr;
     DesktopState state_;
 };
 

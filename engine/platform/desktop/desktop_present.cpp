@@ -1,5 +1,5 @@
-// Paint contexts and presentation: plain windows show the picture as is;
-// layered windows show premultiplied ARGB with a click-through shape.
+// Presentation: plain windows show the picture as is; layered windows show
+// premultiplied ARGB with a click-through shape.
 #include "desktop_platform.h"
 
 #include "desktop_pixels.h"
@@ -7,45 +7,17 @@
 
 #include <QPainter>
 
-namespace {
-
-HDC DcOf(HWND window) {
-    return reinterpret_cast<HDC>(window);
-}
-HWND WindowOf(HDC dc) {
-    return reinterpret_cast<HWND>(dc);
-}
-
-bool IsUsable(const PixelView& picture) {
-    return picture.bits != nullptr && picture.width > 0 && picture.height > 0;
-}
-
-} // namespace
-
 bool DesktopPlatform::CompositorRunning() const {
     // Other platforms than X11 composite on their own.
     return !state_.x11 || x11::CompositorRunning();
 }
 
-HDC DesktopPlatform::BeginPaint(HWND window) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        return nullptr;
-    }
-    record->invalid = false;
-    return DcOf(window);
-}
-
-void DesktopPlatform::EndPaint(HWND /*window*/, HDC /*dc*/) {}
-
-bool DesktopPlatform::PresentPlain(HDC dc, int x, int y, const PixelView& picture) {
-    DesktopWindowRecord* record = Find(WindowOf(dc));
-    // A layered window keeps what PresentLayered gave it: painting it with
-    // opaque pixels would hide its translucent edges.
-    if (record == nullptr || !IsUsable(picture) || record->IsLayered()) {
+bool DesktopPlatform::BlitPlain(CoreWindow& window, int x, int y, const PixelView& picture) {
+    DesktopWindow* found = Find(window.handle);
+    if (found == nullptr) {
         return false;
     }
-    DesktopWindow& widget = *record->widget;
+    DesktopWindow& widget = *found;
     if (widget.picture.size() != widget.size()) {
         QImage resized(widget.size(), QImage::Format_RGB32);
         resized.fill(widget.background);
@@ -59,11 +31,11 @@ bool DesktopPlatform::PresentPlain(HDC dc, int x, int y, const PixelView& pictur
     return true;
 }
 
-void DesktopPlatform::ApplyLayeredShape(DesktopWindowRecord& record, const PixelView& premultiplied,
+void DesktopPlatform::ApplyLayeredShape(DesktopWindow& widget, const PixelView& premultiplied,
                                         bool translucent) {
     std::vector<std::uint8_t> shape =
         ShapeOf(premultiplied, translucent ? kShapeAlphaTranslucent : kShapeAlphaOpaque);
-    if (shape == record.shape && premultiplied.width == record.shapeWidth) {
+    if (shape == widget.shape && premultiplied.width == widget.shapeWidth) {
         return;
     }
     QRegion region = RegionOf(shape, premultiplied.width, premultiplied.height);
@@ -72,23 +44,23 @@ void DesktopPlatform::ApplyLayeredShape(DesktopWindowRecord& record, const Pixel
         // makes the whole window click-through instead.
         region = QRegion(-1, -1, 1, 1);
     }
-    record.widget->setMask(region);
-    record.shape = std::move(shape);
-    record.shapeWidth = premultiplied.width;
+    widget.setMask(region);
+    widget.shape = std::move(shape);
+    widget.shapeWidth = premultiplied.width;
 }
 
-bool DesktopPlatform::PresentLayered(HWND window, POINT topLeft, const PixelView& premultiplied) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr || !IsUsable(premultiplied)) {
+bool DesktopPlatform::BlitLayered(CoreWindow& window, const PixelView& premultiplied) {
+    DesktopWindow* found = Find(window.handle);
+    if (found == nullptr) {
         return false;
     }
-    DesktopWindow& widget = *record->widget;
+    DesktopWindow& widget = *found;
     bool translucent = CompositorRunning();
-    QRect target(topLeft.x, topLeft.y, premultiplied.width, premultiplied.height);
+    QRect target(window.rect.left, window.rect.top, premultiplied.width, premultiplied.height);
     if (widget.geometry() != target) {
         widget.setGeometry(target);
     }
-    ApplyLayeredShape(*record, premultiplied, translucent);
+    ApplyLayeredShape(widget, premultiplied, translucent);
     widget.picture = translucent ? TranslucentImage(premultiplied) : FallbackImage(premultiplied);
     widget.update();
     return true;

@@ -2,8 +2,6 @@
 
 #include "desktop_platform.h"
 
-#include <QApplication>
-#include <QWidget>
 
 #include <array>
 #include <cerrno>
@@ -15,7 +13,6 @@
 namespace {
 
 constexpr std::array kTerminationSignals{SIGTERM, SIGINT, SIGHUP};
-constexpr int kDismissIntervalMs = 50;
 
 // Made once per process: the handler may fire at any moment, so the
 // descriptors never change once handlers point at them.
@@ -31,15 +28,6 @@ void OnTerminationSignal(int /*signal*/) {
 
 bool MakePipe() {
     return g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) == 0;
-}
-
-void DismissActiveModalLoop() {
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->close();
-    }
 }
 
 void SetHandlers(void (*handler)(int)) {
@@ -66,8 +54,6 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal)
         }
         onSignal_();
     });
-    dismissTimer_.setInterval(kDismissIntervalMs);
-    QObject::connect(&dismissTimer_, &QTimer::timeout, DismissActiveModalLoop);
     SetHandlers(OnTerminationSignal);
 }
 
@@ -77,19 +63,13 @@ TerminationSignals::~TerminationSignals() {
     }
 }
 
-void TerminationSignals::DismissModalLoops() {
-    DismissActiveModalLoop();
-    if (!dismissTimer_.isActive()) {
-        dismissTimer_.start();
-    }
-}
-
 void DesktopPlatform::CloseOnSignal() {
     // The first window the program made is its main window.
     if (state_.windows.empty()) {
         // Nothing is open yet, so nothing can be lost.
         std::exit(0);
     }
-    PostMessage(state_.windows.begin()->first, WM_CLOSE, 0, 0);
-    state_.terminationSignals->DismissModalLoops();
+    // A dialog, box or menu open over it is a modal run of the core, which
+    // keeps dispatching: the close destroys its owner and so ends it too.
+    core_->Post(state_.windows.begin()->first, WM_CLOSE, 0, 0);
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -20,13 +19,7 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // While a modal loop (dialog, message box, menu, file dialog) runs, the
-    // posted close waits behind it: keeps cancelling such loops, nested ones
-    // too, until the process ends.
-    void DismissModalLoops();
-
 private:
     std::function<void()> onSignal_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    QTimer dismissTimer_;
 };

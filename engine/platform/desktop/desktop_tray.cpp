@@ -31,9 +31,9 @@ bool DesktopPlatform::AddTrayIcon(HWND window, UINT callbackMessage, int iconId,
     QObject::connect(icon.get(), &QSystemTrayIcon::activated,
                      [this, window, callbackMessage](QSystemTrayIcon::ActivationReason reason) {
                          if (reason == QSystemTrayIcon::Trigger) {
-                             PostMessage(window, callbackMessage, 0, WM_LBUTTONDOWN);
+                             core_->Post(window, callbackMessage, 0, WM_LBUTTONDOWN);
                          } else if (reason == QSystemTrayIcon::Context) {
-                             PostMessage(window, callbackMessage, 0, WM_RBUTTONDOWN);
+                             core_->Post(window, callbackMessage, 0, WM_RBUTTONDOWN);
                          }
                      });
     icon->show();

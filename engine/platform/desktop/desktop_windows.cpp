@@ -1,7 +1,8 @@
-// Window classes and windows: creation with the native hints, geometry,
-// styles, visibility and z-order.
+// Native windows for the core's records: creation with the native hints,
+// geometry and frames, visibility, styles, keep-above and stacking.
 #include "desktop_platform.h"
 
+#include "desktop_scale.h"
 #include "desktop_x11.h"
 
 #include <QPaintEvent>
@@ -12,9 +13,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kDefaultWidth = 640;
-constexpr int kDefaultHeight = 480;
 
 bool IsFrameless(DWORD style) {
     return (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION;
@@ -27,10 +25,6 @@ Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle, bool topMost) {
     return flags;
 }
 
-RECT RectOf(const QRect& r) {
-    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
 // The frame's widths around the client area: left, top, right, bottom.
 QMargins FrameOf(const QWidget& widget) {
     QRect frame = widget.frameGeometry();
@@ -40,11 +34,11 @@ QMargins FrameOf(const QWidget& widget) {
 }
 
 // Places the window so that its outer rectangle is (x, y, width, height).
-void SetOuterGeometry(QWidget& widget, int x, int y, int width, int height) {
+void SetOuterGeometry(QWidget& widget, const RECT& outer) {
     QMargins frame = FrameOf(widget);
-    widget.setGeometry(x + frame.left(), y + frame.top(),
-                       std::max(1, width - frame.left() - frame.right()),
-                       std::max(1, height - frame.top() - frame.bottom()));
+    widget.setGeometry(outer.left + frame.left(), outer.top + frame.top(),
+                       std::max(1, outer.Width() - frame.left() - frame.right()),
+                       std::max(1, outer.Height() - frame.top() - frame.bottom()));
 }
 
 } // namespace
@@ -66,29 +60,34 @@ bool DesktopWindow::event(QEvent* event) {
 
 void DesktopWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !PresentsCrisp(devicePixelRatioF()));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(event->rect(), background);
     painter.drawImage(QPoint(0, 0), picture);
 }
 
-DesktopWindowRecord* DesktopPlatform::Find(HWND window) {
+DesktopWindow* DesktopPlatform::Find(HWND window) {
     auto it = state_.windows.find(window);
-    return it == state_.windows.end() ? nullptr : &it->second;
+    return it == state_.windows.end() ? nullptr : it->second.get();
 }
 
-ATOM DesktopPlatform::RegisterClass(const WindowClassInfo& info) {
-    if (info.className.empty() || state_.classes.contains(info.className)) {
-        return 0;
+QWidget* DesktopPlatform::WidgetOf(HWND window) {
+    if (DesktopWindow* widget = Find(window)) {
+        return widget;
     }
-    state_.classes[info.className] = info;
-    return static_cast<ATOM>(0xC000 + state_.classes.size());
+    if (auto dialog = state_.dialogs.find(window); dialog != state_.dialogs.end()) {
+        return dialog->second.get();
+    }
+    auto control = state_.controls.find(window);
+    return control == state_.controls.end() ? nullptr : control->second.widget;
 }
 
-void DesktopPlatform::ApplyNativeHints(DesktopWindowRecord& record, bool beforeMapping) {
+void DesktopPlatform::ApplyNativeHints(const CoreWindow& record, DesktopWindow& widget,
+                                       bool beforeMapping) {
     if (!state_.x11) {
         return;
     }
-    WId native = record.widget->winId();
+    WId native = widget.winId();
     x11::SetWindowClass(native, QString::fromStdU16String(record.className).toStdString());
     // A mapped window's states belong to the window manager.
     if ((record.exStyle & WS_EX_TOOLWINDOW) != 0 && beforeMapping) {
@@ -97,134 +96,88 @@ void DesktopPlatform::ApplyNativeHints(DesktopWindowRecord& record, bool beforeM
     }
 }
 
-HWND DesktopPlatform::CreateWindow(DWORD exStyle, std::u16string_view className,
-                                   std::u16string_view title, DWORD style, int x, int y, int width,
-                                   int height, HWND /*parent*/) {
-    auto cls = state_.classes.find(std::u16string(className));
-    if (cls == state_.classes.end()) {
-        return nullptr;
-    }
-    HWND handle = reinterpret_cast<HWND>(state_.nextHandle++);
-    DesktopWindowRecord& record = state_.windows[handle];
-    record.handle = handle;
-    record.className = className;
-    record.classStyle = cls->second.style;
-    record.windowProc = cls->second.windowProc;
-    record.style = style;
-    record.exStyle = exStyle;
-    record.topMost = (exStyle & WS_EX_TOPMOST) != 0;
-    record.widget = std::make_unique<DesktopWindow>(
-        FlagsFor(style, exStyle, record.topMost), record.IsLayered(),
+void DesktopPlatform::CreateNative(CoreWindow& record) {
+    HWND handle = record.handle;
+    auto widget = std::make_unique<DesktopWindow>(
+        FlagsFor(record.style, record.exStyle, record.topMost), record.IsLayered(),
         [this, handle](QEvent& event) { return OnNativeEvent(handle, event); });
-
-    DesktopWindow& widget = *record.widget;
-    widget.setWindowTitle(QString::fromStdU16String(std::u16string(title)));
-    widget.setWindowIcon(IconFor(cls->second.iconId));
+    widget->setWindowTitle(QString::fromStdU16String(record.title));
+    widget->setWindowIcon(IconFor(record.iconId));
     if (record.IsLayered()) {
-        widget.background = Qt::transparent;
-    } else if (cls->second.backgroundBrush) {
-        widget.background = widget.palette().color(QPalette::Window);
+        widget->background = Qt::transparent;
+    } else if (record.backgroundBrush) {
+        widget->background = widget->palette().color(QPalette::Window);
     } else {
-        widget.background = Qt::black;
+        widget->background = Qt::black;
     }
-    if (width == CW_USEDEFAULT) {
-        width = kDefaultWidth;
-        height = kDefaultHeight;
-    }
-    widget.resize(std::max(1, width), std::max(1, height));
-    if (x != CW_USEDEFAULT) {
-        widget.move(x, y);
-    }
-    if ((style & WS_VISIBLE) != 0) {
-        ShowWindow(handle, SW_SHOW);
-    }
-    return handle;
+    SetOuterGeometry(*widget, record.rect);
+    state_.windows[handle] = std::move(widget);
 }
 
-bool DesktopPlatform::DestroyWindow(HWND window) {
-    if (Find(window) == nullptr) {
-        return false;
-    }
-    Call(window, WM_DESTROY, 0, 0);
-    state_.trays.erase(window);
-    state_.closeServers.erase(window);
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        return true; // the window procedure destroyed it already
+void DesktopPlatform::DestroyNative(CoreWindow& record) {
+    HWND handle = record.handle;
+    state_.trays.erase(handle);
+    state_.closeServers.erase(handle);
+    state_.controls.erase(handle);
+    if (state_.pointerMoveWindow == handle) {
+        state_.pointerMoveWindow = nullptr;
     }
     // Deleted once control is back in the event loop: this may run inside
-    // one of the window's own event handlers.
-    DesktopWindow* widget = record->widget.release();
-    widget->hide();
-    widget->deleteLater();
-    state_.windows.erase(window);
-    std::erase_if(state_.queue, [window](const MSG& m) { return m.hwnd == window; });
-    return true;
+    // one of the window's own event handlers or a run of its dialog.
+    if (auto window = state_.windows.find(handle); window != state_.windows.end()) {
+        DesktopWindow* widget = window->second.release();
+        widget->hide();
+        widget->deleteLater();
+        state_.windows.erase(window);
+    }
+    if (auto dialog = state_.dialogs.find(handle); dialog != state_.dialogs.end()) {
+        DesktopDialog* widget = dialog->second.release();
+        widget->hide();
+        widget->deleteLater();
+        state_.dialogs.erase(dialog);
+    }
 }
 
-bool DesktopPlatform::IsWindow(HWND window) {
-    return WidgetOf(window) != nullptr;
+void DesktopPlatform::ShowNative(CoreWindow& record) {
+    if (QWidget* widget = WidgetOf(record.handle)) {
+        widget->setVisible(record.visible);
+    }
 }
 
-bool DesktopPlatform::ShowWindow(HWND window, int command) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        QWidget* widget = WidgetOf(window);
-        if (widget == nullptr) {
-            return false;
-        }
-        bool wasVisible = widget->isVisible();
-        widget->setVisible(command != SW_HIDE);
-        return wasVisible;
-    }
-    bool wasVisible = record->widget->isVisible();
-    if (command == SW_HIDE) {
-        record->widget->hide();
-        record->style &= ~WS_VISIBLE;
-    } else {
-        record->widget->show();
-        record->style |= WS_VISIBLE;
-        record->invalid = true;
-    }
-    return wasVisible;
-}
-
-bool DesktopPlatform::UpdateWindow(HWND window) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        return false;
-    }
-    if (record->invalid) {
-        Call(window, WM_PAINT, 0, 0);
-    }
-    return true;
-}
-
-bool DesktopPlatform::InvalidateRect(HWND window, const RECT* /*rect*/, bool /*erase*/) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        return false;
-    }
-    record->invalid = true;
-    return true;
-}
-
-bool DesktopPlatform::MoveWindow(HWND window, int x, int y, int width, int height, bool repaint) {
-    QWidget* widget = WidgetOf(window);
+void DesktopPlatform::PlaceNative(CoreWindow& record) {
+    QWidget* widget = WidgetOf(record.handle);
     if (widget == nullptr) {
-        return false;
+        return;
     }
-    SetOuterGeometry(*widget, x, y, width, height);
-    DesktopWindowRecord* record = Find(window);
-    if (record != nullptr && repaint) {
-        record->invalid = true;
+    if (record.IsControl()) {
+        PlaceControl(record, *widget);
+    } else {
+        SetOuterGeometry(*widget, record.rect);
     }
-    return true;
 }
 
-void DesktopPlatform::SetKeepAbove(DesktopWindowRecord& record, bool on) {
-    record.topMost = on;
-    QWidget& widget = *record.widget;
+void DesktopPlatform::RestyleNative(CoreWindow& record, DWORD previousStyle) {
+    DesktopWindow* widget = Find(record.handle);
+    if (widget == nullptr || IsFrameless(record.style) == IsFrameless(previousStyle)) {
+        return;
+    }
+    // A new frame needs a new native window, which needs the hints again
+    // (they follow on Show); setWindowFlags hides the window meanwhile.
+    QRect geometry = widget->geometry();
+    widget->setWindowFlags(FlagsFor(record.style, record.exStyle, record.topMost));
+    widget->setGeometry(geometry);
+    widget->setVisible(record.visible);
+}
+
+void DesktopPlatform::RetitleNative(CoreWindow& record) {
+    if (auto control = state_.controls.find(record.handle); control != state_.controls.end()) {
+        SetControlText(control->second, record);
+    } else if (QWidget* widget = WidgetOf(record.handle)) {
+        widget->setWindowTitle(QString::fromStdU16String(record.title));
+    }
+}
+
+void DesktopPlatform::SetKeepAbove(DesktopWindow& widget, HWND window, bool on) {
     Qt::WindowFlags flags = widget.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, on);
     if (!widget.isVisible()) {
@@ -235,170 +188,49 @@ void DesktopPlatform::SetKeepAbove(DesktopWindowRecord& record, bool on) {
     // window takes the change, and the widget is told without a round trip.
     widget.overrideWindowFlags(flags);
     widget.windowHandle()->setFlags(flags);
-    ApplyNativeHints(record, false); // Qt writes its own class with new flags
+    if (const CoreWindow* record = core_->Find(window)) {
+        ApplyNativeHints(*record, widget, false); // Qt writes its own class with new flags
+    }
 }
 
-bool DesktopPlatform::SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
-                                   int height, UINT flags) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        return false;
+void DesktopPlatform::KeepAboveNative(CoreWindow& record) {
+    if (DesktopWindow* widget = Find(record.handle)) {
+        SetKeepAbove(*widget, record.handle, record.topMost);
     }
-    QWidget& widget = *record->widget;
-    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
-        QRect outer = widget.frameGeometry();
-        if ((flags & SWP_NOMOVE) == 0) {
-            outer.moveTo(x, y);
-        }
-        if ((flags & SWP_NOSIZE) == 0) {
-            outer.setSize(QSize(width, height));
-        }
-        SetOuterGeometry(widget, outer.x(), outer.y(), outer.width(), outer.height());
-    }
-    if ((flags & SWP_NOZORDER) == 0) {
-        if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
-            SetKeepAbove(*record, insertAfter == HWND_TOPMOST);
-            widget.raise();
-        } else if (insertAfter == HWND_BOTTOM) {
-            widget.lower();
+}
+
+void DesktopPlatform::RestackNative(CoreWindow& record, bool toTop) {
+    if (DesktopWindow* widget = Find(record.handle)) {
+        if (toTop) {
+            widget->raise();
         } else {
-            widget.raise();
+            widget->lower();
         }
     }
-    if ((flags & SWP_SHOWWINDOW) != 0) {
-        ShowWindow(window, SW_SHOW);
-    }
-    if ((flags & SWP_HIDEWINDOW) != 0) {
-        ShowWindow(window, SW_HIDE);
-    }
-    return true;
 }
 
-LONG_PTR DesktopPlatform::GetWindowLongPtr(HWND window, int index) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        auto item = state_.dialogItems.find(window);
-        return item != state_.dialogItems.end() && index == GWLP_USERDATA ? item->second.userData
-                                                                          : 0;
+void DesktopPlatform::ReadGeometry(CoreWindow& record) {
+    if (record.IsControl()) {
+        return; // placed by the core in its dialog
     }
-    switch (index) {
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(record->style);
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(record->exStyle);
-    case GWLP_USERDATA:
-        return record->userData;
-    default:
-        return 0;
-    }
-}
-
-LONG_PTR DesktopPlatform::SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        // Dialogs keep their object in the user data; their styles are fixed.
-        auto item = state_.dialogItems.find(window);
-        if (item == state_.dialogItems.end() || index != GWLP_USERDATA) {
-            return 0;
-        }
-        return std::exchange(item->second.userData, value);
-    }
-    LONG_PTR previous = GetWindowLongPtr(window, index);
-    switch (index) {
-    case GWL_STYLE: {
-        DWORD style = static_cast<DWORD>(value);
-        bool frameChanged = IsFrameless(style) != IsFrameless(record->style);
-        record->style = style;
-        if (frameChanged) {
-            // A new frame needs a new native window, which needs the hints again.
-            QRect geometry = record->widget->geometry();
-            record->widget->setWindowFlags(FlagsFor(style, record->exStyle, record->topMost));
-            record->widget->setGeometry(geometry);
-        }
-        record->widget->setVisible((style & WS_VISIBLE) != 0);
-        break;
-    }
-    case GWL_EXSTYLE:
-        // Layering and the tool hint are fixed when the window is created.
-        record->exStyle = static_cast<DWORD>(value);
-        break;
-    case GWLP_USERDATA:
-        record->userData = value;
-        break;
-    default:
-        return 0;
-    }
-    return previous;
-}
-
-bool DesktopPlatform::SetWindowText(HWND window, std::u16string_view text) {
-    DesktopWindowRecord* record = Find(window);
-    if (record == nullptr) {
-        auto item = state_.dialogItems.find(window);
-        return item != state_.dialogItems.end() &&
-               SetControlText(item->second, QString::fromStdU16String(std::u16string(text)));
-    }
-    record->widget->setWindowTitle(QString::fromStdU16String(std::u16string(text)));
-    return true;
-}
-
-std::u16string DesktopPlatform::GetWindowText(HWND window) {
-    if (DesktopWindowRecord* record = Find(window)) {
-        return record->widget->windowTitle().toStdU16String();
-    }
-    auto item = state_.dialogItems.find(window);
-    return item == state_.dialogItems.end() ? std::u16string()
-                                            : ControlText(item->second).toStdU16String();
-}
-
-bool DesktopPlatform::GetWindowRect(HWND window, RECT* rect) {
-    QWidget* widget = WidgetOf(window);
+    QWidget* widget = WidgetOf(record.handle);
     if (widget == nullptr) {
-        return false;
+        return;
     }
     // Qt hears late of where the window manager put a window, so the client
     // area's place comes from the X server, as for the point conversions.
-    QRect client(ClientOrigin(*widget), widget->size());
-    *rect = RectOf(widget->isWindow() ? client.marginsAdded(FrameOf(*widget)) : client);
-    return true;
-}
-
-bool DesktopPlatform::GetClientRect(HWND window, RECT* rect) {
-    QWidget* widget = WidgetOf(window);
-    if (widget == nullptr) {
-        return false;
-    }
-    *rect = RECT{0, 0, widget->width(), widget->height()};
-    return true;
+    QMargins frame = FrameOf(*widget);
+    QRect outer = QRect(ClientOrigin(*widget), widget->size()).marginsAdded(frame);
+    record.rect =
+        RECT{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+    record.frame = RECT{frame.left(), frame.top(), frame.right(), frame.bottom()};
 }
 
 QPoint DesktopPlatform::ClientOrigin(QWidget& widget) const {
-    // Only the top-level window is asked for, so controls stay non-native.
-    QWidget& window = *widget.window();
-    if (state_.x11 && window.isVisible()) {
-        if (std::optional<QPoint> origin = x11::WindowOrigin(window.winId())) {
-            return *origin + widget.mapTo(&window, QPoint(0, 0));
+    if (state_.x11 && widget.isVisible()) {
+        if (std::optional<QPoint> origin = x11::WindowOrigin(widget.winId())) {
+            return ToLogical(*origin, ScaleOf(widget));
         }
     }
     return widget.mapToGlobal(QPoint(0, 0));
-}
-
-bool DesktopPlatform::ClientToScreen(HWND window, POINT* point) {
-    QWidget* widget = WidgetOf(window);
-    if (widget == nullptr) {
-        return false;
-    }
-    QPoint origin = ClientOrigin(*widget);
-    *point = POINT{point->x + origin.x(), point->y + origin.y()};
-    return true;
-}
-
-bool DesktopPlatform::ScreenToClient(HWND window, POINT* point) {
-    QWidget* widget = WidgetOf(window);
-    if (widget == nullptr) {
-        return false;
-    }
-    QPoint origin = ClientOrigin(*widget);
-    *point = POINT{point->x - origin.x(), point->y - origin.y()};
-    return true;
 }

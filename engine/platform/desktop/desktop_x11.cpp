@@ -146,4 +146,18 @@ std::optional<QPoint> WindowOrigin(WId window) {
     return QPoint(origin->dst_x, origin->dst_y);
 }
 
+std::optional<WId> DestroyedWindow(const void* event) {
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    // The high bit marks events sent by another client.
+    if ((generic->response_type & 0x7F) != XCB_DESTROY_NOTIFY) {
+        return std::nullopt;
+    }
+    return static_cast<WId>(static_cast<const xcb_destroy_notify_event_t*>(event)->window);
+}
+
+bool ConnectionBroken() {
+    xcb_connection_t* connection = Connection();
+    return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
 } // namespace x11

@@ -24,5 +24,10 @@ bool CompositorRunning();
 bool PrimaryButtonDown();
 // The window's top-left corner on the root window, as the server has it.
 std::optional<QPoint> WindowOrigin(WId window);
+// The window a DestroyNotify event (a native event of Qt's xcb platform)
+// reports destroyed; nullopt for any other event.
+std::optional<WId> DestroyedWindow(const void* event);
+// The connection to the X server has failed for good.
+bool ConnectionBroken();
 
 } // namespace x11

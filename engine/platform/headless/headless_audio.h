@@ -30,6 +30,7 @@ public:
     // --- Scripting ---------------------------------------------------------
     // As a machine without sound hardware; decided before the first Open.
     void SetPresent(bool present) { present_ = present; }
+    bool Present() const { return present_; }
     // Mixes that much output time (the fractions of a frame carry over).
     void Advance(DWORD milliseconds);
     void AdvanceFrames(std::size_t frames);

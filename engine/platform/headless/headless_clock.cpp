@@ -1,7 +1,5 @@
-// Virtual time, input state and the screen.
-#include "headless_platform.h"
-
-#include "call_log.h"
+// Virtual time and the idle step, input state and the screen.
+#include "headless_driver.h"
 
 #include <chrono>
 
@@ -12,24 +10,29 @@ constexpr std::int64_t kDefaultLocalMs = 1246788000000;
 
 } // namespace
 
-DWORD HeadlessPlatform::TimeGetTime() {
+DWORD HeadlessDriver::TimeGetTime() {
     return static_cast<DWORD>(tickBase_ + elapsed_);
 }
 
-void HeadlessPlatform::SetTickCount(DWORD value) {
+void HeadlessDriver::SetTickCount(DWORD value) {
     tickBase_ = static_cast<DWORD>(value - elapsed_);
 }
 
-void HeadlessPlatform::Advance(DWORD milliseconds) {
+void HeadlessDriver::Advance(DWORD milliseconds) {
     elapsed_ += milliseconds;
 }
 
-void HeadlessPlatform::Sleep(DWORD milliseconds) {
-    Log(FormatCall("Sleep", milliseconds));
-    elapsed_ += milliseconds;
+void HeadlessDriver::WaitEvents(std::optional<std::uint64_t> /*dueMs*/) {
+    // An idle pass takes one step of virtual time, whatever is due.
+    elapsed_ += idleStep_;
+    if (!runLimitHit_ && elapsed_ >= runLimit_) {
+        runLimitHit_ = true;
+        Note("RunLimitReached", elapsed_);
+        core_->Quit(-1);
+    }
 }
 
-void HeadlessPlatform::SetLocalTime(const LocalTime& time) {
+void HeadlessDriver::SetLocalTime(const LocalTime& time) {
     using namespace std::chrono;
     sys_days day = year_month_day{year{time.year}, month{time.month}, std::chrono::day{time.day}};
     auto ms = day.time_since_epoch() + hours{time.hour} + minutes{time.minute} +
@@ -39,7 +42,7 @@ void HeadlessPlatform::SetLocalTime(const LocalTime& time) {
     localTimeSet_ = true;
 }
 
-LocalTime HeadlessPlatform::GetLocalTime() {
+LocalTime HeadlessDriver::GetLocalTime() {
     using namespace std::chrono;
     std::int64_t base = localTimeSet_ ? localBaseMs_ : kDefaultLocalMs;
     std::uint64_t since = localTimeSet_ ? localSetAt_ : 0;
@@ -60,11 +63,7 @@ LocalTime HeadlessPlatform::GetLocalTime() {
     return t;
 }
 
-bool HeadlessPlatform::IsKeyDown(int virtualKey) {
-    return keysDown_.contains(virtualKey);
-}
-
-void HeadlessPlatform::SetKeyDown(int virtualKey, bool down) {
+void HeadlessDriver::SetKeyDown(int virtualKey, bool down) {
     if (down) {
         keysDown_.insert(virtualKey);
     } else {
@@ -72,29 +71,19 @@ void HeadlessPlatform::SetKeyDown(int virtualKey, bool down) {
     }
 }
 
-POINT HeadlessPlatform::GetCursorPos() {
-    return cursor_;
-}
-
-bool HeadlessPlatform::ClipCursor(const RECT* rect) {
-    if (rect == nullptr) {
-        clip_.reset();
-        Log(FormatCall("ClipCursor", "none"));
-    } else {
-        clip_ = *rect;
-        Log(FormatCall("ClipCursor", rect->left, rect->top, rect->right, rect->bottom));
-    }
+bool HeadlessDriver::ClipCursor(const RECT* rect) {
+    clip_ = rect != nullptr ? std::optional<RECT>(*rect) : std::nullopt;
     return true;
 }
 
-void HeadlessPlatform::SetScreen(int width, int height, int workWidth, int workHeight) {
+void HeadlessDriver::SetScreen(int width, int height, int workWidth, int workHeight) {
     screenWidth_ = width;
     screenHeight_ = height;
     workWidth_ = workWidth;
     workHeight_ = workHeight;
 }
 
-int HeadlessPlatform::GetSystemMetrics(int index) {
+int HeadlessDriver::GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:
         return screenWidth_;
@@ -109,6 +98,6 @@ int HeadlessPlatform::GetSystemMetrics(int index) {
     }
 }
 
-DisplayMode HeadlessPlatform::GetDisplayMode() {
+DisplayMode HeadlessDriver::GetDisplayMode() {
     return DisplayMode{screenWidth_, screenHeight_, refreshRate_};
 }

@@ -7,7 +7,7 @@
 
 class HeadlessDialogSession {
 public:
-    HeadlessDialogSession(HeadlessPlatform& platform, HWND dialog);
+    HeadlessDialogSession(CorePlatform& platform, HWND dialog);
 
     HWND Dialog() const { return dialog_; }
     int TemplateId() const;
@@ -30,9 +30,8 @@ public:
     bool Ended() const;
 
 private:
-    bool Reachable(int controlId, const char* action) const;
-    void Notify(int controlId, WORD code);
+    const CoreWindow* Control(int controlId) const;
 
-    HeadlessPlatform& platform_;
+    CorePlatform& platform_;
     HWND dialog_;
 };
