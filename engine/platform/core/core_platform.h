@@ -138,11 +138,6 @@ public:
     void PostAt(std::uint64_t atMs, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Where the seam's operations are written as they happen (nullptr: nowhere).
     void SetCallLog(std::vector<std::string>* log) { callLog_ = log; }
-    template <typename... Args> void Log(std::string_view operation, const Args&... args) {
-        if (callLog_ != nullptr) {
-            callLog_->push_back(FormatCall(operation, args...));
-        }
-    }
 
 private:
     class Modal;
@@ -151,6 +146,11 @@ private:
         MSG message;
     };
 
+    template <typename... Args> void Log(std::string_view operation, const Args&... args) {
+        if (callLog_ != nullptr) {
+            callLog_->push_back(FormatCall(operation, args...));
+        }
+    }
     CoreWindow* Record(HWND window);
     CoreWindow& NewRecord(std::u16string className, std::u16string title, DWORD style, RECT rect);
     void Forget(HWND window);
