@@ -181,6 +181,6 @@ private:
     std::deque<MSG> queue_;
     std::vector<TimedPost> timed_;
     std::optional<int> quitCode_;
-    bool lost_ = false; // a native window or the display went away
+    bool lost_ = false; // the display went away: nothing native can answer
     std::vector<std::string>* callLog_ = nullptr;
 };
