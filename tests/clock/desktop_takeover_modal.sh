@@ -6,8 +6,9 @@
 #
 # dialog, menu, box: face 2 shows its settings dialog, its popup menu or a
 #     message box; face 5 starts and runs alone within 3 s.
-# frozen: face 2 is stopped; face 5 gives up its 51 tries (5.1 s of pauses)
-#     within 7 s of its start, start-up of a sanitizer build included.
+# frozen: face 2 is stopped; face 5 gives up its 51 tries (5.1 s of pauses,
+#     at most 0.4 s of waiting for answers) within 9 s of its start: the
+#     start-up of a sanitizer build on a busy machine takes up to 3 s.
 # destroyed: face 2's window is destroyed by another client; face 2 ends
 #     within 2 s and a new start runs.
 set -euo pipefail
@@ -86,7 +87,7 @@ frozen)
     started=$(now_ms)
     start_program face5 "$face5"
     face5_pid=$last_pid
-    wait_for 7 "face 5 to give up on the frozen face 2" gone "$face5_pid"
+    wait_for 9 "face 5 to give up on the frozen face 2" gone "$face5_pid"
     echo "face 5 gave up $(($(now_ms) - started)) ms after it started"
     running "$face2_pid" || fail "the frozen face 2 is gone"
     kill -CONT "$face2_pid"

@@ -2,7 +2,7 @@
 // modal loops do: a message posted while a dialog, popup menu, message box,
 // open-file dialog or system move is open reaches its window procedure
 // before the run returns, and a close that arrives meanwhile ends the run.
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_dialog_session.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +132,34 @@ TEST_F(ModalRunTest, ABoxWhoseOwnerClosesAnswersAsDismissed) {
     // The scripted user would have said yes, but the question went with
     // its window before that.
     EXPECT_EQ(platform.MessageBox(window, u"Create it?", u"Question", MB_YESNO), IDNO);
+    EXPECT_FALSE(platform.IsWindow(window));
+}
+
+TEST_F(ModalRunTest, AWindowLostNativelyIsClosedAsByTheUser) {
+    platform.LoseNativeWindow(window);
+    MSG message;
+    while (platform.PeekMessage(&message, PM_REMOVE)) {
+        platform.DispatchMessage(message);
+    }
+    ASSERT_EQ(g_delivered.size(), 2u);
+    EXPECT_EQ(g_delivered[0].message, WM_CLOSE);
+    EXPECT_EQ(g_delivered[1].message, WM_DESTROY);
+    EXPECT_FALSE(platform.IsWindow(window));
+}
+
+TEST_F(ModalRunTest, ALostDisplayEndsModalRunsAndClosesTheWindow) {
+    platform.QueueDialogScript([this](HeadlessDialogSession&) { platform.LoseDisplay(); });
+    EXPECT_EQ(platform.DialogBox(SmallDialog(), window, CancellingDialogProc, 0), IDCANCEL);
+    // Nothing can be shown any more: a box is dismissed at once, before
+    // its scripted hold.
+    std::uint64_t asked = platform.Elapsed();
+    EXPECT_EQ(platform.MessageBox(window, u"Saved?", u"Box", MB_YESNO), IDNO);
+    EXPECT_LT(platform.Elapsed(), asked + kHoldMs);
+    // Back in the program's loop, the window closes as by the user.
+    MSG message;
+    while (platform.PeekMessage(&message, PM_REMOVE)) {
+        platform.DispatchMessage(message);
+    }
     EXPECT_FALSE(platform.IsWindow(window));
 }
 

@@ -138,11 +138,6 @@ public:
     void PostAt(std::uint64_t atMs, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Where the seam's operations are written as they happen (nullptr: nowhere).
     void SetCallLog(std::vector<std::string>* log) { callLog_ = log; }
-    template <typename... Args> void Log(std::string_view operation, const Args&... args) {
-        if (callLog_ != nullptr) {
-            callLog_->push_back(FormatCall(operation, args...));
-        }
-    }
 
 private:
     class Modal;
@@ -151,6 +146,11 @@ private:
         MSG message;
     };
 
+    template <typename... Args> void Log(std::string_view operation, const Args&... args) {
+        if (callLog_ != nullptr) {
+            callLog_->push_back(FormatCall(operation, args...));
+        }
+    }
     CoreWindow* Record(HWND window);
     CoreWindow& NewRecord(std::u16string className, std::u16string title, DWORD style, RECT rect);
     void Forget(HWND window);
@@ -181,6 +181,6 @@ private:
     std::deque<MSG> queue_;
     std::vector<TimedPost> timed_;
     std::optional<int> quitCode_;
-    bool lost_ = false; // a native window or the display went away
+    bool lost_ = false; // the display went away: nothing native can answer
     std::vector<std::string>* callLog_ = nullptr;
 };

@@ -117,6 +117,9 @@ public:
         openFileAnswers_.push_back(std::move(path));
     }
     void SetTrayAvailable(bool available) { trayAvailable_ = available; }
+    // As if another client destroyed the window, or the display went away.
+    void LoseNativeWindow(HWND window) { core_->NativeWindowLost(window); }
+    void LoseDisplay() { core_->DisplayLost(); }
     // As if another process held the lock.
     void HoldInstanceLockElsewhere(std::u16string_view name);
     void ReleaseInstanceLockElsewhere(std::u16string_view name);
