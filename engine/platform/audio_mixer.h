@@ -37,8 +37,7 @@ public:
 
     // Buffers not yet released.
     std::size_t LiveBuffers() const;
-    // Whether the memory-sound voice is sounding.
-    bool VoicePlaying() const;
+    bool VoicePlaying() const override;
 
 protected:
     // Opens the backend's output once; false when there is none.

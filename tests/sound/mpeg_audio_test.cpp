@@ -153,6 +153,26 @@ TEST(MpegAudioTest, MemoryImageOfFramesDecodesToPcm) {
     }
 }
 
+TEST(MpegAudioTest, WaveOfLayer3FramesDecodesEveryFrame) {
+    // Unlike a bare image, the "data" chunk is delivered from its first
+    // byte, so the first frame is decoded too.
+    constexpr int kFrames = 5;
+    const Bytes image = MakeWave({.tag = WAVE_FORMAT_MPEGLAYER3,
+                                  .rate = 44100,
+                                  .bits = 0,
+                                  .fmtSize = 30,
+                                  .byteRate = kMp3BytesPerSecond},
+                                 Mp3Frames(kFrames));
+    WaveSource source;
+    source.SetMemoryImage(image.data(), static_cast<DWORD>(image.size()));
+    ASSERT_EQ(source.Open(nullptr, WaveSource::kModeMemory), 1);
+    EXPECT_FALSE(source.RawMode());
+    EXPECT_EQ(source.PcmFormat(), MakePcmFormat(1, 44100, 16));
+    std::vector<std::uint8_t> pcm(2 * kFrames * kMp3FrameSamples * 2);
+    EXPECT_EQ(source.Read(pcm.data(), static_cast<DWORD>(pcm.size())),
+              kFrames * kMp3FrameSamples * 2);
+}
+
 TEST(MpegAudioTest, MpegFallbackIsForMemoryImagesOnly) {
     const Bytes image = Mp3Frames(4);
     const std::string path = ::testing::TempDir() + "lumi_frames.mp3";
