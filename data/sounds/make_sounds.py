@@ -7,10 +7,10 @@ character voices (60 hourly chimes, 5 alarm calls).
 
 The click is 16-bit PCM mono RIFF WAVE at 22050 Hz; a voice is made as
 such PCM and stored compressed, as MPEG Layer-3 frames in a RIFF WAVE
-(mpeg_wave.py), a tenth of the size. A voice is the character's own little
-bell motif, synthesised here, followed by the
-character speaking (espeak-ng, Mandarin, with the character's variant,
-pitch and speed). An alarm call is a longer wake-up melody and the call
+(mpeg_wave.py), about a seventh of the size. A voice is the character's
+own little bell motif, synthesised here, followed by the character
+speaking (espeak-ng, Mandarin, with the character's variant, pitch and
+speed). An alarm call is a longer wake-up melody and the call
 said three times, at least 8 seconds in all. Every file is brought to the
 same loudness (RMS) and kept below full scale, so nothing clips.
 Only files older than this script (or mpeg_wave.py) are made again.
