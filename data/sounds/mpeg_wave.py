@@ -11,9 +11,9 @@ import struct
 import subprocess
 import tempfile
 
-# 48 kbit/s is the lowest rate that keeps the sparkle bell's top partial
-# (8.8 kHz; 40 kbit/s and below low-pass it) and its ring-out; see
-# data/README.md for the measurements behind the choice.
+# 48 kbit/s: 32 kbit/s low-passes the sparkle bell's top partial (8.8 kHz)
+# and cuts the bells' ring-out short, 40 kbit/s breaks the speech above
+# 5 kHz into holes; see data/README.md for the measurements.
 BITRATE_KBPS = 48
 # Samples per MPEG-2 Layer III frame, and the samples lame's encoder puts in
 # front of the voice.
