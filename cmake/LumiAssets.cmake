@@ -7,8 +7,9 @@
 find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
 find_program(LUMI_RSVG_CONVERT rsvg-convert)
 find_program(LUMI_ESPEAK espeak-ng)
-if(NOT LUMI_RSVG_CONVERT OR NOT LUMI_ESPEAK)
-    message(FATAL_ERROR "The asset pipeline needs rsvg-convert and espeak-ng: run scripts/install-deps.sh")
+find_program(LUMI_LAME lame)
+if(NOT LUMI_RSVG_CONVERT OR NOT LUMI_ESPEAK OR NOT LUMI_LAME)
+    message(FATAL_ERROR "The asset pipeline needs rsvg-convert, espeak-ng and lame: run scripts/install-deps.sh")
 endif()
 
 set(LUMI_ASSET_SCRIPTS ${CMAKE_SOURCE_DIR}/data/scripts)

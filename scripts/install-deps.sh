@@ -15,8 +15,9 @@ packages=(
     # package's library dependencies (CPack finds the programs with file)
     desktop-file-utils appstream file dpkg-dev
     # artwork and sounds: SVG rendering, Chinese fonts for the artwork's
-    # texts, speech and sound tools, contact sheets
-    librsvg2-bin fonts-noto-cjk espeak-ng sox python3 imagemagick
+    # texts, speech and sound tools, the voices' MPEG Layer-3 encoder,
+    # contact sheets
+    librsvg2-bin fonts-noto-cjk espeak-ng sox lame python3 imagemagick
     # sound: SDL2 audio output and MPEG-audio decoding
     libsdl2-dev libmpg123-dev
     # glyph text: FreeType and fontconfig (the CJK gothic comes with

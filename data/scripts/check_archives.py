@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the built archives against what the programs load from them.
 
-    check_archives.py LUMITOOL NAME=ARCHIVE...
+    check_archives.py LUMITOOL LUMI_PLAY NAME=ARCHIVE...
 
 For every archive: the entry list is exactly the expected names; every image
 has its exact pixel size (lumitool info) and, where a window is shaped by it
@@ -9,21 +9,47 @@ or a blend needs it, an alpha plane; every cell, tile and strip the programs
 cut from a sheet has visible pixels, and the places the programs draw onto
 are opaque; the small date and seconds digits each read as one stroke,
 differ from each other and from the separator, and the seconds of face 7
-stay out of the rows its 上午 / 下午 tile covers; every sound is 16-bit PCM mono RIFF WAVE at 22050 Hz, never
-clipped, alarm calls last at least 8 seconds and the voices share one
-loudness. Prints every problem; exit 1 when there is any.
+stay out of the rows its 上午 / 下午 tile covers. The click is 16-bit PCM
+mono RIFF WAVE at 22050 Hz. Every voice is a RIFF WAVE of MPEG Layer-3
+frames (mono, 22050 or 24000 Hz) whose format record matches its frames and
+whose frames hold the whole voice its "fact" chunk counts; played through
+the memory sound on the headless device (lumi-play --render) it decodes
+every frame, never clips, and the voices share the loudness they are made
+at; alarm calls last at least 8 seconds. Prints every problem; exit 1 when
+there is any.
 """
 
+import hashlib
 import math
+import os
+import re
 import struct
 import subprocess
 import sys
 import tempfile
-import os
+import wave
 
 DAYS = [31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
 VOICES = ["pell", "dara", "sorn", "hanet", "brisa"]
 ALARMS = ["pell-50.wav", "dara-50.wav", "sorn-52.wav", "hanet-49.wav", "brisa-47.wav"]
+CLICK = "snd_se001.wav"
+
+# The voices' loudness (RMS, dBFS) as make_sounds.py sets it, and how far a
+# voice may stray from it as played: the mixer's upsampling and the codec
+# each take a little of the top octave (the PCM voices played at -19.0 to
+# -19.2 dBFS, the compressed ones play at -19.0 to -19.3).
+VOICE_LOUDNESS_DB = -19.0
+LOUDNESS_TOLERANCE_DB = 0.5
+VOICE_RATES = (22050, 24000)
+# The samples in front of the voice in the decoded stream: lame's encoder
+# delay (576) and the Layer III decoder's (529).
+CODEC_DELAY = 576 + 529
+# MPEG Layer III: bitrates (kbit/s) by index 1..14 and sample rates by index
+# 0..2, by the header's version bits (3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5).
+LAYER3_BITRATES = {3: [32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320],
+                   2: [8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]}
+LAYER3_BITRATES[0] = LAYER3_BITRATES[2]
+SAMPLE_RATES = {3: (44100, 48000, 32000), 2: (22050, 24000, 16000), 0: (11025, 12000, 8000)}
 
 
 def rects(*items):
@@ -252,56 +278,151 @@ def check_image(lumitool, archive, name, wanted_image, problems):
     check_small_digits(name, w, pixels, problems)
 
 
-def wav_facts(data):
-    """(format, channels, rate, bits, samples) of a RIFF WAVE file, or a reason."""
+def riff_chunks(data):
+    """{chunk id: body} of the first chunk of each id in a RIFF WAVE file, or a reason."""
     if len(data) < 12 or data[:4] != b"RIFF" or data[8:12] != b"WAVE":
         return "not a RIFF WAVE file"
-    pos, fmt, samples = 12, None, None
+    pos, chunks = 12, {}
     while pos + 8 <= len(data):
         chunk, size = data[pos:pos + 4], struct.unpack_from("<I", data, pos + 4)[0]
-        body = data[pos + 8:pos + 8 + size]
-        if chunk == b"fmt ":
-            fmt = struct.unpack_from("<HHIIHH", body, 0)
-        elif chunk == b"data":
-            samples = struct.unpack(f"<{len(body) // 2}h", body[:len(body) // 2 * 2])
+        if pos + 8 + size > len(data):
+            return f"the {chunk.decode(errors='replace')} chunk runs past the end"
+        chunks.setdefault(chunk, data[pos + 8:pos + 8 + size])
         pos += 8 + size + (size & 1)
-    if fmt is None or samples is None:
+    if b"fmt " not in chunks or b"data" not in chunks:
         return "no fmt or data chunk"
-    return fmt[0], fmt[1], fmt[2], fmt[5], samples
+    if len(chunks[b"fmt "]) < 16:
+        return "fmt chunk shorter than 16 bytes"
+    return chunks
 
 
-def check_sound(lumitool, archive, name, problems, loudness):
-    facts = wav_facts(run([lumitool, "cat", archive, name], binary=True))
-    if isinstance(facts, str):
-        problems.append(f"{name}: {facts}")
-        return
-    tag, channels, rate, bits, samples = facts
+def check_click(chunks, problems):
+    tag, channels, rate, _, _, bits = struct.unpack_from("<HHIIHH", chunks[b"fmt "])
     if (tag, channels, rate, bits) != (1, 1, 22050, 16):
-        problems.append(f"{name}: format {tag}, {channels} channels, {rate} Hz, {bits} bits")
+        problems.append(f"format {tag}, {channels} channels, {rate} Hz, {bits} bits")
         return
+    body = chunks[b"data"]
+    samples = struct.unpack(f"<{len(body) // 2}h", body[:len(body) // 2 * 2])
     if not samples:
-        problems.append(f"{name}: no samples")
+        problems.append("no samples")
+    elif max(abs(s) for s in samples) >= 32767:
+        problems.append("clips")
+
+
+def layer3_frames(data):
+    """(frame count, samples per frame, {(rate, kbit/s, mono)}) of a run of
+    MPEG Layer III frames that fills data exactly, or a reason."""
+    pos, count, kinds, per_frame = 0, 0, set(), 0
+    while pos < len(data):
+        header = data[pos:pos + 4]
+        if len(header) < 4 or header[0] != 0xFF or header[1] & 0xE0 != 0xE0:
+            return f"no frame header at byte {pos}"
+        version, layer = header[1] >> 3 & 3, header[1] >> 1 & 3
+        bitrate_index, rate_index = header[2] >> 4, header[2] >> 2 & 3
+        if version == 1 or layer != 1 or bitrate_index in (0, 15) or rate_index == 3:
+            return f"frame at byte {pos} is not a valid Layer III frame"
+        kbps = LAYER3_BITRATES[version][bitrate_index - 1]
+        rate = SAMPLE_RATES[version][rate_index]
+        per_frame = 1152 if version == 3 else 576
+        length = per_frame // 8 * 1000 * kbps // rate + (header[2] >> 1 & 1)
+        if pos + length > len(data):
+            return f"the frame at byte {pos} is cut short"
+        kinds.add((rate, kbps, header[3] >> 6 == 3))
+        pos += length
+        count += 1
+    if count == 0:
+        return "no frames"
+    return count, per_frame, kinds
+
+
+def render(lumi_play, data):
+    """Plays the sound through the memory sound on the headless device:
+    (PCM frames handed to the device, left channel of the device output)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        sound, out = os.path.join(tmp, "voice.wav"), os.path.join(tmp, "out.wav")
+        with open(sound, "wb") as f:
+            f.write(data)
+        report = run([lumi_play, "--render", out, sound])
+        handed = re.search(r"(\d+) frames handed to the device", report)
+        if handed is None:
+            raise RuntimeError(f"lumi-play --render did not say what it played: {report}")
+        with wave.open(out, "rb") as w:
+            frames = w.readframes(w.getnframes())
+    output = struct.unpack(f"<{len(frames) // 2}h", frames)
+    return int(handed.group(1)), output[::2]
+
+
+def check_voice(lumi_play, name, data, chunks, problems):
+    tag, channels, rate, byte_rate, align, bits = struct.unpack_from("<HHIIHH", chunks[b"fmt "])
+    if (tag, channels, align, bits) != (0x55, 1, 1, 0) or rate not in VOICE_RATES:
+        problems.append(f"format {tag}, {channels} channels, {rate} Hz, block {align}, {bits} bits; "
+                        "expected MPEG Layer-3 mono at 22050 or 24000 Hz")
         return
-    peak = max(abs(s) for s in samples)
-    if peak >= 32767:
-        problems.append(f"{name}: clips (peak {peak})")
-    seconds = len(samples) / rate
-    if name in ALARMS and seconds < 8.0:
-        problems.append(f"{name}: lasts {seconds:.2f} s, an alarm call needs at least 8 s")
-    if name != "snd_se001.wav":
-        rms = math.sqrt(sum(s * s for s in samples) / len(samples)) / 32768
-        loudness[name] = 20 * math.log10(max(rms, 1e-9))
+    fmt = chunks[b"fmt "]
+    if len(fmt) < 30 or struct.unpack_from("<HH", fmt, 16) != (12, 1):
+        problems.append("fmt chunk lacks the 12 extra bytes of an MPEG Layer-3 record")
+        return
+    frames = layer3_frames(chunks[b"data"])
+    if isinstance(frames, str):
+        problems.append(frames)
+        return
+    count, per_frame, kinds = frames
+    if len(kinds) != 1 or next(iter(kinds)) != (rate, byte_rate * 8 // 1000, True):
+        problems.append(f"frames {sorted(kinds)} do not match the format record "
+                        f"({rate} Hz, {byte_rate} bytes/s, mono)")
+        return
+    if len(chunks.get(b"fact", b"")) < 4:
+        problems.append("no fact chunk with the voice's length")
+        return
+    samples = struct.unpack_from("<I", chunks[b"fact"])[0]
+    if count * per_frame < samples + CODEC_DELAY:
+        problems.append(f"{count} frames cannot hold {samples} samples after the codec delay")
+    if name in ALARMS and samples / rate < 8.0:
+        problems.append(f"lasts {samples / rate:.2f} s, an alarm call needs at least 8 s")
+    check_playback(lumi_play, data, count * per_frame, problems)
+
+
+def check_playback(lumi_play, data, decoded_samples, problems):
+    """The voice must play every sample its frames hold, unclipped, at the
+    loudness it was made at."""
+    handed, output = render(lumi_play, data)
+    if handed != decoded_samples:
+        problems.append(f"plays {handed} samples of the {decoded_samples} its frames hold")
+    if not output:
+        problems.append("the device played nothing")
+        return
+    if max(abs(s) for s in output) >= 32767:
+        problems.append("clips when played")
+    rms = math.sqrt(sum(s * s for s in output) / len(output)) / 32768
+    loudness = 20 * math.log10(max(rms, 1e-9))
+    if abs(loudness - VOICE_LOUDNESS_DB) > LOUDNESS_TOLERANCE_DB:
+        problems.append(f"plays at {loudness:.2f} dBFS, made at {VOICE_LOUDNESS_DB:.1f}")
+
+
+def check_sound(lumi_play, name, data):
+    """The problems of one sound file."""
+    chunks = riff_chunks(data)
+    problems = []
+    if isinstance(chunks, str):
+        problems.append(chunks)
+    elif name == CLICK:
+        check_click(chunks, problems)
+    else:
+        check_voice(lumi_play, name, data, chunks, problems)
+    return [f"{name}: {p}" for p in problems]
 
 
 def main(argv):
-    if len(argv) < 2:
+    if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    lumitool = argv[0]
+    lumitool, lumi_play = argv[0], argv[1]
     expected = expected_archives()
     problems = []
     checked = 0
-    for arg in argv[1:]:
+    # The faces share their voices: a file already checked is not played again.
+    sounds_seen = {}
+    for arg in argv[2:]:
         name, _, archive = arg.partition("=")
         wanted = expected[name]
         listing = run([lumitool, "list", archive])
@@ -310,23 +431,22 @@ def main(argv):
             problems.append(f"{name}: {missing} is missing")
         for extra in sorted(present - set(wanted)):
             problems.append(f"{name}: {extra} is not loaded by the program")
-        loudness = {}
         for entry in sorted(set(wanted) & present):
             wanted_image = wanted[entry]
-            found = []
             if wanted_image == "wav":
-                check_sound(lumitool, archive, entry, found, loudness)
+                data = run([lumitool, "cat", archive, entry], binary=True)
+                key = (entry, hashlib.sha256(data).digest())
+                if key not in sounds_seen:
+                    sounds_seen[key] = check_sound(lumi_play, entry, data)
+                found = sounds_seen[key]
             else:
+                found = []
                 check_image(lumitool, archive, entry, wanted_image, found)
             problems += [f"{name}: {p}" for p in found]
             checked += 1
-        if loudness:
-            low, high = min(loudness.values()), max(loudness.values())
-            if high - low > 1.5:
-                problems.append(f"{name}: voice loudness ranges from {low:.1f} to {high:.1f} dBFS")
     for problem in problems:
         print(problem)
-    print(f"{checked} entries checked in {len(argv) - 1} archives, {len(problems)} problems")
+    print(f"{checked} entries checked in {len(argv) - 2} archives, {len(problems)} problems")
     return 1 if problems else 0
 
 

@@ -5,13 +5,15 @@ character voices (60 hourly chimes, 5 alarm calls).
     make_sounds.py click OUTDIR
     make_sounds.py voices OUTDIR
 
-Every file is 16-bit PCM mono RIFF WAVE at 22050 Hz. A voice is the
-character's own little bell motif, synthesised here, followed by the
-character speaking (espeak-ng, Mandarin, with the character's variant,
-pitch and speed). An alarm call is a longer wake-up melody and the call
+The click is 16-bit PCM mono RIFF WAVE at 22050 Hz; a voice is made as
+such PCM and stored compressed, as MPEG Layer-3 frames in a RIFF WAVE
+(mpeg_wave.py), about a seventh of the size. A voice is the character's
+own little bell motif, synthesised here, followed by the character
+speaking (espeak-ng, Mandarin, with the character's variant, pitch and
+speed). An alarm call is a longer wake-up melody and the call
 said three times, at least 8 seconds in all. Every file is brought to the
 same loudness (RMS) and kept below full scale, so nothing clips.
-Only files older than this script are made again.
+Only files older than this script (or mpeg_wave.py) are made again.
 """
 
 import array
@@ -22,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 import wave
+
+from mpeg_wave import write_mpeg_wave
 
 RATE = 22050
 TARGET_RMS_DB = -19.0   # loudness every voice is brought to
@@ -153,6 +157,13 @@ def write_wav(path, samples):
     os.replace(tmp, path)
 
 
+def write_voice(path, samples):
+    with tempfile.TemporaryDirectory() as tmp:
+        pcm = os.path.join(tmp, "voice.wav")
+        write_wav(pcm, samples)
+        write_mpeg_wave(path, pcm, RATE, len(samples))
+
+
 def chime(name, hour_index):
     voice, pitch, speed, bell, line, _, _ = CHARACTERS[name]
     bell_part = [v * 0.5 for v in motif(bell)]
@@ -207,13 +218,17 @@ def main(argv):
         return 2
     outdir = argv[1]
     os.makedirs(outdir, exist_ok=True)
-    script_time = os.stat(__file__).st_mtime_ns
-    jobs = [("snd_se001.wav", click)] if argv[0] == "click" else list(voice_files())
+    here = os.path.dirname(os.path.abspath(__file__))
+    script_time = max(os.stat(os.path.join(here, f)).st_mtime_ns for f in ("make_sounds.py", "mpeg_wave.py"))
+    if argv[0] == "click":
+        jobs, write = [("snd_se001.wav", click)], write_wav
+    else:
+        jobs, write = list(voice_files()), write_voice
     for file_name, make in jobs:
         target = os.path.join(outdir, file_name)
         if os.path.exists(target) and os.stat(target).st_mtime_ns > script_time:
             continue
-        write_wav(target, make())
+        write(target, make())
     return 0
 
 

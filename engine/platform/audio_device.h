@@ -135,4 +135,6 @@ public:
                            DWORD flags) = 0;
     // sndPlaySoundW(no sound): silences the voice.
     virtual bool StopSounds() = 0;
+    // Whether the voice is still sounding (a looped one until StopSounds).
+    virtual bool VoicePlaying() const = 0;
 };

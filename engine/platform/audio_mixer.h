@@ -38,7 +38,7 @@ public:
     // Buffers not yet released.
     std::size_t LiveBuffers() const;
     // Whether the memory-sound voice is sounding.
-    bool VoicePlaying() const;
+    bool VoicePlaying() const override;
     // Whether anything can be heard: the voice, or a playing buffer unless
     // its memory is all silence and nothing was written to it for two
     // passes (a stream fed by a worker writes every segment, so it stays

@@ -56,11 +56,18 @@ WaveFormatRecord Layer3FormatRecord(const MpegFrameHeader& header) {
 
 } // namespace
 
+int MpegFrameHeader::SamplesPerFrame() const {
+    if (layer == 1) {
+        return 384;
+    }
+    return layer == 3 && version != 1 ? 576 : 1152;
+}
+
 int MpegFrameHeader::FrameLength() const {
     if (layer == 1) {
         return (12000 * bitrateKbps / sampleRate + padding) * 4;
     }
-    return 144000 * bitrateKbps / sampleRate + padding;
+    return SamplesPerFrame() / 8 * 1000 * bitrateKbps / sampleRate + padding;
 }
 
 std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::span<const std::uint8_t, 4> header) {

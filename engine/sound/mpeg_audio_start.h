@@ -16,6 +16,8 @@ struct MpegFrameHeader {
     int sampleRate = 0;
     int padding = 0;
     bool mono = false;
+    // Layer III frames of MPEG-2 and 2.5 carry one granule, half of MPEG-1's.
+    int SamplesPerFrame() const;
     int FrameLength() const;
 };
 

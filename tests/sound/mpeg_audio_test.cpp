@@ -26,9 +26,12 @@ TEST(MpegAudioTest, FrameHeadersFollowTheIsoTables) {
         // MPEG-1 Layer II 192 kbit/s 48000 Hz; Layer I 32 kbit/s 32000 Hz.
         {{0xFF, 0xFD, 0xA4, 0x00}, 1, 2, 192, 48000, 0, false, 576},
         {{0xFF, 0xFF, 0x18, 0x00}, 1, 1, 32, 32000, 0, false, 48},
-        // MPEG-2 Layer III 64 kbit/s 22050 Hz; MPEG-2.5 8 kbit/s 8000 Hz.
-        {{0xFF, 0xF3, 0x80, 0xC0}, 2, 3, 64, 22050, 0, true, 417},
-        {{0xFF, 0xE3, 0x18, 0xC0}, 25, 3, 8, 8000, 0, true, 144},
+        // MPEG-2 Layer III 64 kbit/s 22050 Hz; MPEG-2.5 8 kbit/s 8000 Hz:
+        // 576 samples a frame, so half the bytes of MPEG-1's at that rate.
+        {{0xFF, 0xF3, 0x80, 0xC0}, 2, 3, 64, 22050, 0, true, 208},
+        {{0xFF, 0xE3, 0x18, 0xC0}, 25, 3, 8, 8000, 0, true, 72},
+        // MPEG-2 Layer II keeps 1152 samples: 64 kbit/s 24000 Hz.
+        {{0xFF, 0xF5, 0x84, 0x00}, 2, 2, 64, 24000, 0, false, 384},
     };
     for (const HeaderCase& c : cases) {
         auto header = ParseMpegFrameHeader(c.bytes);
@@ -148,6 +151,26 @@ TEST(MpegAudioTest, MemoryImageOfFramesDecodesToPcm) {
         EXPECT_TRUE(silent);
         source.Rewind();
     }
+}
+
+TEST(MpegAudioTest, WaveOfLayer3FramesDecodesEveryFrame) {
+    // Unlike a bare image, the "data" chunk is delivered from its first
+    // byte, so the first frame is decoded too.
+    constexpr int kFrames = 5;
+    const Bytes image = MakeWave({.tag = WAVE_FORMAT_MPEGLAYER3,
+                                  .rate = 44100,
+                                  .bits = 0,
+                                  .fmtSize = 30,
+                                  .byteRate = kMp3BytesPerSecond},
+                                 Mp3Frames(kFrames));
+    WaveSource source;
+    source.SetMemoryImage(image.data(), static_cast<DWORD>(image.size()));
+    ASSERT_EQ(source.Open(nullptr, WaveSource::kModeMemory), 1);
+    EXPECT_FALSE(source.RawMode());
+    EXPECT_EQ(source.PcmFormat(), MakePcmFormat(1, 44100, 16));
+    std::vector<std::uint8_t> pcm(2 * kFrames * kMp3FrameSamples * 2);
+    EXPECT_EQ(source.Read(pcm.data(), static_cast<DWORD>(pcm.size())),
+              kFrames * kMp3FrameSamples * 2);
 }
 
 TEST(MpegAudioTest, MpegFallbackIsForMemoryImagesOnly) {

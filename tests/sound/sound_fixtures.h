@@ -15,6 +15,7 @@ struct WaveLayout {
     std::uint32_t rate = 22050;
     std::uint16_t bits = 16;
     std::uint32_t fmtSize = 16; // bytes of "fmt " written (extra bytes are zero)
+    std::uint32_t byteRate = 0; // average bytes per second; 0: rate x block align
     bool withData = true;
     std::uint32_t declaredDataSize = 0xFFFFFFFF; // default: the real size
 };
@@ -41,7 +42,7 @@ inline Bytes MakeWave(const WaveLayout& layout, const Bytes& data) {
     PutLe16(fmt, layout.tag);
     PutLe16(fmt, layout.channels);
     PutLe32(fmt, layout.rate);
-    PutLe32(fmt, layout.rate * block);
+    PutLe32(fmt, layout.byteRate != 0 ? layout.byteRate : layout.rate * block);
     PutLe16(fmt, block);
     PutLe16(fmt, layout.bits);
     fmt.resize(layout.fmtSize, 0);
