@@ -6,13 +6,25 @@
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumi-check.XXXXXX")
 started_pids=()
+# Ends the started programs (SIGKILL for one that ignores SIGTERM for 5 s)
+# before their folder goes.
 cleanup_checks() {
+    local pid deadline
     for pid in "${started_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
+    done
+    deadline=$((SECONDS + 5))
+    for pid in "${started_pids[@]}"; do
+        while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+            sleep 0.05
+        done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
 }
 trap cleanup_checks EXIT
+trap 'exit 143' TERM
 
 # The toolkit, X and font libraries keep some allocations until exit on
 # purpose; leaks of our own still fail a sanitizer build.
@@ -51,6 +63,15 @@ start_program() {
     "$@" >"$work/$name.log" 2>&1 &
     last_pid=$!
     started_pids+=("$last_pid")
+}
+
+# move_pointer X Y: puts the pointer there and waits until the server has
+# it there. (xdotool's --sync waits for a motion, so it hangs when the
+# pointer is there already.)
+pointer_at() { [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:$1 y:$2" ]; }
+move_pointer() {
+    xdotool mousemove "$1" "$2"
+    wait_for 10 "the pointer to reach $1,$2" pointer_at "$1" "$2"
 }
 
 running() { kill -0 "$1" 2>/dev/null; }
