@@ -98,7 +98,9 @@ flock -w 30 9 || { echo "with-xvfb: another run held the X server start for 30 s
 # -noreset: by default the server resets when its last client disconnects,
 # and a client connecting during that reset (the window manager, right
 # after the readiness check below) fails to open the display.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 9<&- \
+# -nolisten unix: clients connect through the abstract socket, so no
+# /tmp/.X11-unix folder is made.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -nolisten unix -noreset 3>"$work/display" 9<&- \
     >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_until 10 "Xvfb (its display number)" test -s "$work/display"
