@@ -42,21 +42,15 @@ for program in "${needed[@]}"; do
     fi
 done
 
+source "$(dirname "$0")/stop-processes.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumi-x.XXXXXX")
 pids=()
-# Stops the servers, the last started first, and removes the scratch folder.
-# A server that ignores SIGTERM for 5 s gets SIGKILL.
+# Stops the command and the servers, the last started first, and removes
+# the scratch folder.
 cleanup() {
-    local i pid deadline
+    local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        kill "$pid" 2>/dev/null || continue
-        deadline=$((SECONDS + 5))
-        while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-            sleep 0.05
-        done
-        kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        stop_processes "${pids[i]}"
     done
     rm -rf "$work"
 }

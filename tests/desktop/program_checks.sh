@@ -6,21 +6,10 @@
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumi-check.XXXXXX")
 started_pids=()
-# Ends the started programs (SIGKILL for one that ignores SIGTERM for 5 s)
-# before their folder goes.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/stop-processes.sh"
+# Ends the started programs before their folder goes.
 cleanup_checks() {
-    local pid deadline
-    for pid in "${started_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    deadline=$((SECONDS + 5))
-    for pid in "${started_pids[@]}"; do
-        while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-            sleep 0.05
-        done
-        kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    [ ${#started_pids[@]} -eq 0 ] || stop_processes "${started_pids[@]}"
     rm -rf "$work"
 }
 trap cleanup_checks EXIT
