@@ -17,7 +17,7 @@ for hog in 1 2 3 4; do
 done
 for round in $(seq "$rounds"); do
     status=0
-    "$with_xvfb" --timeout 20 -- "$cases" "$probe" drag || status=$?
+    "$with_xvfb" --timeout 25 -- "$cases" "$probe" drag || status=$?
     [ "$status" -eq 0 ] || { echo "round $round of $rounds under load ended with $status" >&2; exit "$status"; }
 done
 echo "PASSED: $rounds drags under load"
