@@ -46,7 +46,7 @@ $sudo "$check" layout /usr "${built[@]}"
 echo "== menu entries"
 "$check" entries /usr "${built[@]}"
 echo "== every gadget started from its menu entry"
-$sudo "$root/scripts/with-xvfb.sh" -- "$check" run /usr "${built[@]}"
+$sudo "$root/scripts/with-xvfb.sh" --timeout 540 -- "$check" run /usr "${built[@]}"
 
 echo "== apt remove $package"
 $sudo apt-get remove -y -q "$package"

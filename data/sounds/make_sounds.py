@@ -116,8 +116,12 @@ def melody(style, repeats=2):
 def speak(voice, pitch, speed, line):
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "say.wav")
+        # espeak-ng sets up a sound-server client even when it writes a file,
+        # which leaves ~/.config/pulse and /tmp/pulse-* behind; its home and
+        # runtime folder are this temporary one instead.
+        private = dict(os.environ, HOME=tmp, XDG_CONFIG_HOME=tmp, XDG_RUNTIME_DIR=tmp)
         subprocess.run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed), "-w", path, line],
-                       check=True)
+                       check=True, env=private)
         with wave.open(path, "rb") as w:
             if w.getframerate() != RATE or w.getnchannels() != 1 or w.getsampwidth() != 2:
                 raise RuntimeError("espeak-ng did not write 22050 Hz mono 16-bit audio")

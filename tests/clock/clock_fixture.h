@@ -10,6 +10,7 @@
 #include "data/profile.h"
 #include "platform/headless/headless_platform.h"
 #include "shell/dialog_resources.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -140,9 +141,7 @@ inline LocalTime At(int year, int month, int day, int hour, int minute, int seco
 class ClockFixture : public ::testing::Test {
 protected:
     ClockFixture() {
-        root_ = fs::temp_directory_path() /
-                ("lumi_clock_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = TestScratchFolder("lumi-clock");
         fs::remove_all(root_);
         fs::create_directories(root_ / "program");
         NewDesktop();

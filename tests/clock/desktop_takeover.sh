@@ -16,7 +16,7 @@ clock_window() { xdotool search --onlyvisible --class '^Lumi_DTA_Clock$' | head 
 size_is() { xwininfo -id "$1" | grep -q "Width: $2" && xwininfo -id "$1" | grep -q "Height: $3"; }
 # The window the pointer is over at (x, y), as xdotool reports it.
 window_under() {
-    xdotool mousemove --sync "$1" "$2" >/dev/null
+    move_pointer "$1" "$2" >/dev/null
     sleep 0.1
     xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'
 }

@@ -12,7 +12,7 @@ program=$1
 # X servers start with the pointer at the screen's centre, where the window
 # opens; any motion there would show the buttons before the baseline below
 # is taken, so park the pointer in a corner first.
-xdotool mousemove --sync 0 0
+move_pointer 0 0
 start_program first "$program"
 pid=$last_pid
 wait_for 20 "the window" windows_of_class LumiDaily
@@ -39,7 +39,7 @@ button_drawn() { [ "$(button_area)" != "$1" ]; }
 area_steady() { local a; a=$(button_area); sleep 0.3; [ "$(button_area)" = "$a" ]; }
 wait_for 30 "the page to settle" area_steady
 no_button=$(button_area)
-xdotool mousemove --sync $((x + 304)) $((y + 92))
+move_pointer $((x + 304)) $((y + 92))
 wait_for 30 "the buttons" button_drawn "$no_button"
 # They stay while the pointer rests on the window (a few frames later).
 sleep 0.5

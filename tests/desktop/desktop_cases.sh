@@ -89,34 +89,39 @@ case_click_through() {
     wait_for 10 "the layered window on top" has_state "$window" _NET_WM_STATE_ABOVE
     wait_for 10 "the opaque half to show red" pixel_is 200 250 255,0,0
     wait_for 10 "the plain window to show through" pixel_is 300 250 0,160,0
-    xdotool mousemove --sync 300 250 click 1
+    move_pointer 300 250
+    xdotool click 1
     expect_report LumiBelow "LBUTTONDOWN 200 150"
-    xdotool mousemove --sync 200 250 click 1
+    move_pointer 200 250
+    xdotool click 1
     expect_report LumiAbove "LBUTTONDOWN 50 100"
     ! grep -q "LBUTTONDOWN 150" "$work/LumiAbove.log" || fail "the transparent half took the click"
     [ -n "$below" ]
 }
 
 case_drag() {
-    start_probe LumiProbe --geometry 200x150+100+100
-    xdotool mousemove --sync 110 105 mousedown 1
+    # The pointer waits where the grip will be and presses as soon as the
+    # window shows, before the program may have heard where it is.
+    move_pointer 110 105
+    "$probe" --name LumiProbe --geometry 200x150+100+100 >"$work/LumiProbe.log" 2>"$work/LumiProbe.err" &
+    started_pids+=("$!")
+    wait_for 20 "LumiProbe's window" window_of LumiProbe
+    xdotool mousedown 1
+    window=$(window_of LumiProbe)
     expect_report LumiProbe "LBUTTONDOWN 10 5"
-    # Step the pointer until the move follows it: the window manager (or
-    # the backend) picks the drag up asynchronously.
-    local step=0
-    until origin_is "$window" "300 250"; do
-        step=$((step + 1))
-        [ "$step" -le 400 ] || fail "the window did not follow the pointer: $(geometry_of "$window")"
-        xdotool mousemove --sync $((310 + step % 2)) 255
-        xdotool mousemove --sync 310 255
-    done
+    # The window manager (or the backend) picks the drag up asynchronously:
+    # nudge the pointer until the window leaves its place.
+    nudged() { move_pointer 311 255 && move_pointer 310 255 && ! origin_is "$window" "100 100"; }
+    wait_for 20 "the window to follow the pointer" nudged
     xdotool mouseup 1
     expect_report LumiProbe "MOVED 300 250"
+    origin_is "$window" "300 250" || fail "the window is at $(geometry_of "$window"), not under the pointer"
 }
 
 case_popup_menu() {
     start_probe LumiProbe --geometry 200x150+100+100
-    xdotool mousemove --sync 150 160 click 3
+    move_pointer 150 160
+    xdotool click 3
     expect_report LumiProbe "CONTEXTMENU 150 160"
     # The menu grabs the keyboard once it is shown.
     wait_for 10 "the menu" sh -c "xdotool search --onlyvisible --class lumi_desktop_probe | grep -qv '^$window\$'"
@@ -178,7 +183,7 @@ case_close_request() {
         fail "the close request was not answered"
     expect_report LumiProbe CLOSE
     expect_report LumiProbe EXIT
-    wait "$first" || fail "the closed program exited with $?"
+    wait_for_exit "$first" 20
     # Nobody listens any more.
     if "$probe" --name LumiProbe --request-close >"$work/unanswered.log" 2>&1; then
         fail "a request to a closed program was answered"

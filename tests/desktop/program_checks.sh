@@ -6,13 +6,14 @@
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumi-check.XXXXXX")
 started_pids=()
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/stop-processes.sh"
+# Ends the started programs before their folder goes.
 cleanup_checks() {
-    for pid in "${started_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
+    [ ${#started_pids[@]} -eq 0 ] || stop_processes "${started_pids[@]}"
     rm -rf "$work"
 }
 trap cleanup_checks EXIT
+trap 'exit 143' TERM
 
 # The toolkit, X and font libraries keep some allocations until exit on
 # purpose; leaks of our own still fail a sanitizer build.
@@ -51,6 +52,15 @@ start_program() {
     "$@" >"$work/$name.log" 2>&1 &
     last_pid=$!
     started_pids+=("$last_pid")
+}
+
+# move_pointer X Y: puts the pointer there and waits until the server has
+# it there. (xdotool's --sync waits for a motion, so it hangs when the
+# pointer is there already.)
+pointer_at() { [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:$1 y:$2" ]; }
+move_pointer() {
+    xdotool mousemove "$1" "$2"
+    wait_for 10 "the pointer to reach $1,$2" pointer_at "$1" "$2"
 }
 
 running() { kill -0 "$1" 2>/dev/null; }

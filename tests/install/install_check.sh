@@ -205,8 +205,14 @@ run)
 
     main_window() { xdotool search --onlyvisible --class "^$(window_class "$1")\$" | head -n1 | grep .; }
     error_box() { xdotool search --onlyvisible --name '^Error$' | head -n1 | grep .; }
+    # A program that ignores SIGTERM for 10 s fails the check.
     stop() {
         kill "$pid" 2>/dev/null || true
+        local deadline=$((SECONDS + 10))
+        while kill -0 "$pid" 2>/dev/null; do
+            [ "$SECONDS" -lt "$deadline" ] || { kill -9 "$pid"; fail "pid $pid did not end on SIGTERM"; }
+            sleep 0.05
+        done
         wait "$pid" 2>/dev/null || true
         pid=
     }

@@ -42,11 +42,13 @@ cx=$((x + 169 + cell % 7 * 24 + 12)) cy=$((y + 60 + cell / 7 * 27 + 10))
 # A point the popup (at 64, 0) covers but the grid and buttons do not.
 px=$((x + 104)) py=$((y + 150))
 before=$(pixel_at "$px" "$py")
-xdotool mousemove --sync "$cx" "$cy" click 1
+move_pointer "$cx" "$cy"
+xdotool click 1
 wait_for 10 "the day popup" pixel_differs "$px" "$py" "$before"
 
 # The menu's last item, 退出(&X), ends the program cleanly.
-xdotool mousemove --sync $((x + 30)) $((y + 100)) click 3
+move_pointer $((x + 30)) $((y + 100))
+xdotool click 3
 wait_for 10 "the menu" sh -c "xdotool search --onlyvisible --class '^LumiMonthly\$' | grep -qv '^$window\$'"
 xdotool key x
 wait_for_exit "$pid" 20

@@ -1,6 +1,7 @@
 #include "monthly_fixture.h"
 
 #include "calendar/calendar_rules.h"
+#include "support/scratch_folder.h"
 
 #include <fstream>
 
@@ -128,9 +129,7 @@ void WriteMonthlyArtwork(const std::filesystem::path& folder) {
 
 MonthlyTest::MonthlyTest() {
     InstallPlatform(&platform);
-    root = std::filesystem::temp_directory_path() /
-           ("lumi-monthly-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = TestScratchFolder("lumi-monthly");
     std::filesystem::remove_all(root);
     programFolder = root / "program";
     dataHome = root / "data";

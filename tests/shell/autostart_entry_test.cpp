@@ -3,6 +3,7 @@
 // any other program by its own path.
 #include "base/text16.h"
 #include "shell/autostart_entry.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 class AutostartEntryTest : public ::testing::Test {
 protected:
     AutostartEntryTest() {
-        root =
-            fs::temp_directory_path() /
-            ("lumi-autostart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = TestScratchFolder("lumi-autostart");
         fs::remove_all(root);
         fs::create_directories(root);
     }

@@ -46,7 +46,16 @@ void DesktopPlatform::RunSystemMove(CoreWindow& record, ModalRun& run) {
     if (!x11::PrimaryButtonDown()) {
         return;
     }
-    if (!widget.windowHandle()->startSystemMove()) {
+    // Qt tells the window manager where the pointer is from its own record
+    // of the window's place, which can be stale after the window manager
+    // reparented the window (left at 0,0, say); the move would then put
+    // the window off the pointer by that error. Asking for the place the
+    // server reports corrects the record and moves nothing.
+    QWindow& handle = *widget.windowHandle();
+    if (QPoint origin = ClientOrigin(widget); origin != handle.position()) {
+        handle.setPosition(origin);
+    }
+    if (!handle.startSystemMove()) {
         MoveWithPointer(record.handle, widget, run);
         return;
     }
