@@ -6,7 +6,8 @@
 open_monthly_about() {
     local window=$1 x y w h
     read -r x y w h < <(geometry "$window")
-    xdotool mousemove --sync $((x + 30)) $((y + 100)) click 3
+    move_pointer $((x + 30)) $((y + 100))
+    xdotool click 3
     wait_for 10 "the menu" sh -c "xdotool search --onlyvisible --class '^LumiMonthly\$' | grep -qv '^$window\$'"
     xdotool key a
     about_box() { xdotool search --onlyvisible --name '^版本信息$'; }

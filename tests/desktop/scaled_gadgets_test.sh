@@ -95,7 +95,7 @@ crisp() {
 # starts the program and checks its size (logical WIDTH x HEIGHT); sets pid,
 # window and its device geometry x y w h.
 start_gadget() {
-    xdotool mousemove --sync 0 0
+    move_pointer 0 0
     start_program "$1" "$program"
     pid=$last_pid
     wait_for 20 "the window" windows_of_class "$1"
@@ -121,17 +121,18 @@ case_layered_position() {
     local gx gy
     read -r gx gy < <(at "$x" "$y" 60 120)
     local target="$((x - $(px 100))) $((y - $(px 100)))"
-    xdotool mousemove --sync "$gx" "$gy" mousedown 1
+    move_pointer "$gx" "$gy"
+    xdotool mousedown 1
     local step=0
     until [ "$(origin "$window")" = "$target" ]; do
         step=$((step + 1))
         [ "$step" -le 400 ] || fail "the window did not follow the pointer: $(origin "$window")"
-        xdotool mousemove --sync $((gx - $(px 100) + step % 2)) $((gy - $(px 100)))
-        xdotool mousemove --sync $((gx - $(px 100))) $((gy - $(px 100)))
+        move_pointer $((gx - $(px 100) + step % 2)) $((gy - $(px 100)))
+        move_pointer $((gx - $(px 100))) $((gy - $(px 100)))
     done
     xdotool mouseup 1
     # Frames go on (the page slides, the buttons fade): the place holds.
-    xdotool mousemove --sync 0 0
+    move_pointer 0 0
     for _ in 1 2 3 4 5; do
         sleep 1
         [ "$(origin "$window")" = "$target" ] || fail "moved on its own to $(origin "$window")"
@@ -160,19 +161,21 @@ case_monthly_input() {
     sleep 1
     local no_buttons before
     no_buttons=$(strip)
-    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+    move_pointer $((x + w / 2)) $((y + h / 2))
     wait_for 10 "the buttons" strip_changed "$no_buttons"
     sleep 0.5
     strip_changed "$no_buttons" || fail "the buttons vanished under the resting pointer"
     local bx by
     read -r bx by < <(at "$x" "$y" 80 204)
     before=$(grid)
-    xdotool mousemove --sync "$bx" "$by" click 1
+    move_pointer "$bx" "$by"
+    xdotool click 1
     wait_for 10 "the next month after a button click" grid_changed "$before"
 
     # The popup menu's top-left corner is at the pointer.
     local px=$((x + $(px 30))) py=$((y + $(px 100)))
-    xdotool mousemove --sync "$px" "$py" click 3
+    move_pointer "$px" "$py"
+    xdotool click 3
     wait_for 10 "the menu" sh -c "xdotool search --onlyvisible --class '^LumiMonthly\$' | grep -qv '^$window\$'"
     local menu mx my
     menu=$(xdotool search --onlyvisible --class '^LumiMonthly$' | grep -v "^$window\$" | head -n1)
@@ -207,7 +210,8 @@ case_clock_dialogs() {
     read -r cx cy cw ch < <(geometry "$clock")
     local alone
     alone=$(visible_windows "$pid" | wc -l)
-    xdotool mousemove --sync $((cx + cw / 2)) $((cy + ch / 2)) click 3
+    move_pointer $((cx + cw / 2)) $((cy + ch / 2))
+    xdotool click 3
     wait_for 10 "the menu" more_windows_than "$pid" "$alone"
     xdotool key c
     wait_for 10 "the settings dialog" named_window "闹铃及整点报时设定"
@@ -221,16 +225,19 @@ case_clock_dialogs() {
     windows_before=$(visible_windows "$pid" | wc -l)
     # Alarm ON enables the drop-down.
     read -r lx ly < <(unit 58 21)
-    xdotool mousemove --sync "$lx" "$ly" click 1
+    move_pointer "$lx" "$ly"
+    xdotool click 1
     # Inside the drop-down's template rectangle (16, 67, 70 x 60) but well
     # below its one line: the weekday boxes' row, which it must not cover.
     read -r lx ly < <(unit 40 100)
-    xdotool mousemove --sync "$lx" "$ly" click 1
+    move_pointer "$lx" "$ly"
+    xdotool click 1
     sleep 1
     window_count_is "$pid" "$windows_before" || fail "a click below the drop-down's line dropped its list"
     # On the line itself the list drops: the check above can see it.
     read -r lx ly < <(unit 40 72)
-    xdotool mousemove --sync "$lx" "$ly" click 1
+    move_pointer "$lx" "$ly"
+    xdotool click 1
     wait_for 10 "the dropped list" more_windows_than "$pid" "$windows_before"
     xdotool key Escape
     wait_for 10 "the list to close" window_count_is "$pid" "$windows_before"
@@ -239,7 +246,8 @@ case_clock_dialogs() {
     local point
     for point in "20 136" "190 212"; do
         read -r lx ly < <(unit $point)
-        xdotool mousemove --sync "$lx" "$ly" click 1
+        move_pointer "$lx" "$ly"
+        xdotool click 1
         sleep 0.3
     done
     wait_for 10 "the error box" named_window "错误"
