@@ -2,7 +2,6 @@
 
 #include "desktop_platform.h"
 
-
 #include <array>
 #include <cerrno>
 #include <csignal>
