@@ -214,4 +214,26 @@ TEST(DrawRotated, EqualsTheStepsAtEveryAngle) {
     }
 }
 
+// At the minute hand's 45-minute angle the cosine is about 1e-8: a strip
+// wider than tall under a narrow clip put the narrowed columns far outside
+// the int range.
+TEST(DrawRotated, AlmostVerticalSlopesStayInRange) {
+    CSurface src;
+    ASSERT_EQ(src.Create(200, 20), 1);
+    for (int k = 0; k < 200 * 20; ++k) {
+        src.bits[k] = 0xFF000000u | std::uint32_t(k * 2654435761u);
+    }
+    src.angle = 45.0f / 60.0f * 2.0f * std::numbers::pi_v<float>;
+    const RECT clip{5, 0, 6, 20};
+    CSurface fast;
+    CSurface steps;
+    Fill(fast, 300, 300, 0x80402010);
+    Fill(steps, 300, 300, 0x80402010);
+    CSurface::DrawRotated(&fast, &src, &clip, 150, 150, 200, 20, 0);
+    DrawRotatedByTheSteps(steps, src, clip, 150, 150, 200, 20, 0);
+    EXPECT_TRUE(std::equal(fast.bits, fast.bits + 300 * 300, steps.bits));
+    EXPECT_FALSE(std::all_of(fast.bits, fast.bits + 300 * 300,
+                             [](std::uint32_t p) { return p == 0x80402010u; }));
+}
+
 } // namespace
