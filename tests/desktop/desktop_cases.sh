@@ -192,9 +192,13 @@ case_close_request() {
 case_runtime_folder_taken() {
     [ "$(id -u)" = 0 ] || { echo "SKIPPED: needs root for a private mount" >&2; exit 77; }
     require_tools unshare
-    mkdir -p "/tmp/lumi-0"
-    unshare --mount --propagation private "$0" "$probe" runtime_folder_taken_inside ||
-        fail "the case failed inside its mount namespace"
+    # The mount needs the folder; one made here is removed again.
+    local made=
+    [ -e /tmp/lumi-0 ] || { mkdir -m 0700 /tmp/lumi-0 && made=1; }
+    local result=0
+    unshare --mount --propagation private "$0" "$probe" runtime_folder_taken_inside || result=$?
+    [ -z "$made" ] || rmdir /tmp/lumi-0
+    [ "$result" = 0 ] || fail "the case failed inside its mount namespace"
 }
 
 case_runtime_folder_taken_inside() {
