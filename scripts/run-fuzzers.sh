@@ -12,6 +12,7 @@ seconds=${FUZZ_SECONDS:-60}
 build=$root/build/fuzz
 
 cd "$root"
+command -v clang++ >/dev/null || { echo "make fuzz needs clang: apt-get install clang" >&2; exit 1; }
 cmake --preset fuzz >/dev/null
 cmake --build "$build" --target lumi_fuzzers
 

@@ -6,6 +6,7 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,7 +81,9 @@ IniText ParseIni(const std::vector<std::uint8_t>& bytes) {
 // Every profile read used to parse the whole file again; the parsed text of
 // the files read last is kept for as long as each file stays the same file
 // (device, inode, size and modification time): a write replaces the file,
-// so it is parsed once after every change.
+// so it is parsed once after every change. File times advance in coarse
+// steps, so two same-sized writes in place a moment apart could share one
+// time: a file changed in the last two seconds is not kept.
 class IniCache {
 public:
     std::shared_ptr<const IniText> Read(const std::string& path) {
@@ -97,6 +100,10 @@ public:
         }
         auto bytes = ReadRegularFile(path);
         auto text = std::make_shared<const IniText>(bytes ? ParseIni(*bytes) : IniText{});
+        if (::time(nullptr) - info.st_mtim.tv_sec < kSettleSeconds) {
+            entries_.erase(path);
+            return text;
+        }
         if (entries_.size() >= kMaxFiles) {
             entries_.clear();
         }
@@ -106,6 +113,7 @@ public:
 
 private:
     static constexpr std::size_t kMaxFiles = 8;
+    static constexpr time_t kSettleSeconds = 2;
     struct Identity {
         dev_t device;
         ino_t inode;
