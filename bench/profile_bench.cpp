@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,6 +32,10 @@ public:
             }
         }
         out << "[LumiMonthly]\r\nPosX=120\r\nPosY=40\r\nTopMost=1\r\n";
+        out.close();
+        // Written in an earlier session, as a program finds it at start.
+        fs::last_write_time(folder_ / "LumiMonthly.ini",
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
     }
     ~LargeIni() {
         std::error_code ignored;
@@ -51,7 +56,8 @@ void BM_ReadKeyOfLargeIni(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadKeyOfLargeIni)->Unit(benchmark::kMicrosecond);
 
-// A write, then a read: the write replaces the file, so the read parses it.
+// A write, then a read: the write replaces the file, so the read parses it
+// (and the file stays unsettled, so every read parses it).
 void BM_WriteThenReadKeyOfLargeIni(benchmark::State& state) {
     LargeIni ini;
     int value = 0;
