@@ -78,6 +78,9 @@ def settings_seeds():
     write("profile", "settings", b"[LumiMonthly]\nPosX=120\nPosY=-4\nTopMost=1\n\n"
           b"[Other]\r\nkey = \"quoted value\" \r\n")
     write("profile", "utf16", utf16("[LumiDaily]\r\nPosX=3\r\n"))
+    # A section name with an unpaired surrogate, which UTF-8 cannot keep.
+    write("profile", "lone_surrogate", b"\xff\xfe" + "[Lumi".encode("utf-16-le") + b"\x00\xd8" +
+          "Daily]\r\nPosX=3\r\n".encode("utf-16-le"))
 
 
 def alarm_seeds():

@@ -1,10 +1,11 @@
 // The ini profile: the input is the settings file; its section and key
-// lists, every listed value as text and as a number, then a write and a
-// delete in a section it names.
+// lists, every listed value as text and as a number, then a write that
+// reads back and a delete in a section it names.
 #include "data/profile.h"
 #include "fuzz_support.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -17,6 +18,20 @@ std::vector<std::u16string> Names(const char16_t* list, std::size_t limit) {
         at += names.back().size() + 1;
     }
     return names;
+}
+
+// No unpaired surrogate: the text survives being written as UTF-8.
+bool IsWellFormed(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+        if (low ||
+            (high && (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF))) {
+            return false;
+        }
+        i += high ? 1 : 0;
+    }
+    return true;
 }
 
 } // namespace
@@ -40,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (WritePrivateProfileString(section, u"Written", u"12", file) == 0) {
         FuzzFailure("a profile write failed");
     }
-    if (GetPrivateProfileInt(section, u"written", 0, file) != 12) {
+    // A section named with an unpaired surrogate (a UTF-16 file) loses it
+    // when the file is written as UTF-8, and the key with it.
+    if (IsWellFormed(section) && GetPrivateProfileInt(section, u"written", 0, file) != 12) {
         FuzzFailure("a written key does not read back");
     }
     WritePrivateProfileString(section, u"Written", nullptr, file);
