@@ -11,6 +11,7 @@
 #include "platform/headless/headless_platform.h"
 #include "shell/dialog_resources.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -140,9 +141,13 @@ inline LocalTime At(int year, int month, int day, int hour, int minute, int seco
 class ClockFixture : public ::testing::Test {
 protected:
     ClockFixture() {
+        // A parameterised test's name has a '/': one folder, not two, so
+        // that removing it leaves nothing behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         root_ = fs::temp_directory_path() /
                 ("lumi_clock_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 "_" + name);
         fs::remove_all(root_);
         fs::create_directories(root_ / "program");
         NewDesktop();
