@@ -11,9 +11,9 @@
 #include "platform/headless/headless_platform.h"
 #include "shell/dialog_resources.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
