@@ -1,7 +1,7 @@
 # Two commands set everything up on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the gadgets
 #   make test  installs what is missing, builds, runs every test
-.PHONY: all deps build build-release run test bench gallery install uninstall deb lint-deb check-deb format clean
+.PHONY: all deps build build-release run test bench fuzz gallery install uninstall deb lint-deb check-deb format clean
 
 PREFIX ?=
 
@@ -26,6 +26,11 @@ test: build
 
 bench: build-release
 	scripts/run-benchmarks.sh build/release
+
+# Every fuzz entry point for FUZZ_SECONDS each (default 60), one at a
+# time, built with clang and libFuzzer in build/fuzz.
+fuzz: deps
+	scripts/run-fuzzers.sh
 
 # Contact sheets of every archive's images, for reviewing the artwork.
 gallery: build-release

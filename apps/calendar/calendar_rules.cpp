@@ -18,7 +18,12 @@ int CellNumber(const CTabDataBase& table, int row, int column) {
 // The day a rule names: a number, or "M" and n for the n-th Monday.
 int RuleDay(const char16_t* cell, int firstWeekday) {
     if (cell[0] == u'M') {
+        // Week numbers past the sixth name no day of the month; refusing
+        // them early keeps 7 * n in range for any number in the file.
         int n = TextToInt(std::u16string_view(cell + 1));
+        if (n < 0 || n > 6) {
+            return 0;
+        }
         return 7 * n + (8 - firstWeekday) % 7 - 6;
     }
     return TextToInt(std::u16string_view(cell));

@@ -3,6 +3,9 @@
 #include "base/format16.h"
 #include "data/mg_database.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // Only the first alarm is stored or read.
@@ -103,7 +106,10 @@ void AlarmEntry::RecomputeMinuteOfDay() {
     if (enable == 0) {
         return;
     }
-    minuteOfDay = hour * 60 + minute;
+    // The store may hold any hour and minute; a sum outside the int range
+    // saturates (and, like any minute past the day, never rings).
+    long long minutes = static_cast<long long>(hour) * 60 + minute;
+    minuteOfDay = static_cast<int>(std::clamp<long long>(minutes, INT_MIN, INT_MAX));
     if (repeat == kRepeatWeekdays) {
         for (int day : weekDays) {
             if (day != 0) {

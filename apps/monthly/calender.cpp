@@ -1,5 +1,28 @@
 #include "calender.h"
 
+#include "platform/platform.h"
+
+namespace {
+
+const char16_t kMemoNotSaved[] = u"备忘录无法保存。\n请确认保存文件夹可以写入，且磁盘有剩余空间。";
+const char16_t kMemoNotSavedCaption[] = u"错误";
+
+void CopyTable(const CTabDataBase& from, CTabDataBase& to) {
+    to.Clear();
+    to.readFormat = from.readFormat;
+    to.saveFormat = from.saveFormat;
+    if (!from.IsCreated() || to.Create(from.Rows(), from.Columns()) == 0) {
+        return;
+    }
+    for (int row = 0; row < from.Rows(); ++row) {
+        for (int column = 0; column < from.Columns(); ++column) {
+            to.SetCell(row, column, from.GetCell(row, column));
+        }
+    }
+}
+
+} // namespace
+
 CCalender::CCalender() {
     dayCodes.fill(kDayFree);
     for (std::uint32_t& tint : weekdayTint) {
@@ -35,11 +58,26 @@ int CCalender::LoadHolidays(const char16_t* name) {
 }
 
 void CCalender::LoadMonthMemos(int memoYear, int memoMonth) {
+    auto unsaved = unsavedMonths_.find(memoYear * 100 + memoMonth);
+    if (unsaved != unsavedMonths_.end()) {
+        CopyTable(*unsaved->second, memos);
+        return;
+    }
     ::LoadMonthMemos(memos, *CMGFile::Service(), memoYear, memoMonth);
 }
 
-void CCalender::SaveMonthMemos(int memoYear, int memoMonth) {
-    ::SaveMonthMemos(memos, *CMGFile::Service(), memoYear, memoMonth);
+int CCalender::SaveMonthMemos(int memoYear, int memoMonth) {
+    CMGFile& files = *CMGFile::Service();
+    const int key = memoYear * 100 + memoMonth;
+    if (::SaveMonthMemos(memos, files, memoYear, memoMonth) != 0) {
+        unsavedMonths_.erase(key);
+        return 1;
+    }
+    auto& kept = unsavedMonths_[key];
+    kept = std::make_unique<CTabDataBase>();
+    CopyTable(memos, *kept);
+    Sys().MessageBox(files.Owner(), kMemoNotSaved, kMemoNotSavedCaption, MB_OK | MB_ICONERROR);
+    return 0;
 }
 
 void CCalender::PutMemo(const MemoRecord& record) {

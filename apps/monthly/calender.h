@@ -14,6 +14,7 @@
 #include "monthly/memo_store.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 inline constexpr std::uint32_t kWeekdayTint = 0x7F591F;
@@ -40,9 +41,12 @@ public:
     // The holiday rules, read once: ANSI text, one rule a line.
     int LoadHolidays(const char16_t* name);
 
-    // The memo table of the shown month, over the memo store.
+    // The memo table of the shown month, over the memo store. A month whose
+    // file could not be written is told to the user and keeps its table in
+    // memory for the rest of the session, so the memo stays shown; the
+    // file keeps its old content.
     void LoadMonthMemos(int year, int month);
-    void SaveMonthMemos(int year, int month);
+    int SaveMonthMemos(int year, int month);
     int FindMemo(int day) const { return ::FindMemo(memos, day); }
     int ReadMemo(int row, MemoRecord* record) const { return ::ReadMemo(memos, row, record); }
     void PutMemo(const MemoRecord& record);
@@ -66,4 +70,8 @@ public:
     DayCodes dayCodes;
     std::uint32_t weekdayTint[7];
     std::uint32_t highlightTint = kHighlightTint;
+
+private:
+    // Tables of months whose last save failed, by year * 100 + month.
+    std::map<int, std::unique_ptr<CTabDataBase>> unsavedMonths_;
 };

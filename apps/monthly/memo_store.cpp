@@ -4,6 +4,7 @@
 #include "base/text_to_int.h"
 #include "data/file_io.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -28,6 +29,12 @@ void WriteRow(CTabDataBase& memos, int row, const MemoRecord& record) {
     memos.SetCell(row, kText, record.text.c_str());
 }
 
+// Day and the two sort fields as one ordering key, 64-bit so that any day
+// number a file holds compares without overflow.
+long long SortKey(int day, int sort1, int sort2) {
+    return (static_cast<long long>(day) * 100 + sort1) * 100 + sort2;
+}
+
 } // namespace
 
 std::u16string MemoFilePath(const CMGFile& file, int year, int month) {
@@ -50,15 +57,14 @@ void LoadMonthMemos(CTabDataBase& memos, CMGFile& file, int year, int month) {
     file.absolutePathMode = absolute;
 }
 
-void SaveMonthMemos(CTabDataBase& memos, const CMGFile& file, int year, int month) {
+int SaveMonthMemos(CTabDataBase& memos, const CMGFile& file, int year, int month) {
     std::u16string path = MemoFilePath(file, year, month);
     if (!memos.IsCreated()) {
-        std::remove(NativePath(path).c_str());
-        return;
+        return std::remove(NativePath(path).c_str()) == 0 || errno == ENOENT ? 1 : 0;
     }
     memos.readFormat = CTabDataBase::kDetect;
     memos.saveFormat = CTabDataBase::kUtf16;
-    memos.Save(path.c_str());
+    return memos.Save(path.c_str());
 }
 
 int FindMemo(const CTabDataBase& memos, int day) {
@@ -89,15 +95,14 @@ void PutMemo(CTabDataBase& memos, const MemoRecord& record) {
         WriteRow(memos, 0, record);
         return;
     }
-    int key = (record.day * 100 + record.reserved1) * 100 + record.reserved2;
+    long long key = SortKey(record.day, record.reserved1, record.reserved2);
     int insertAt = memos.Rows();
     for (int row = 0; row < memos.Rows(); ++row) {
         int day = NumberAt(memos, row, kDay);
         if (day < record.day) {
             continue;
         }
-        int rowKey =
-            (day * 100 + NumberAt(memos, row, kSort1)) * 100 + NumberAt(memos, row, kSort2);
+        long long rowKey = SortKey(day, NumberAt(memos, row, kSort1), NumberAt(memos, row, kSort2));
         if (rowKey == key) {
             SetNumber(memos, row, kReserved, record.reserved3);
             SetNumber(memos, row, kIcon, record.icon);

@@ -23,8 +23,10 @@ std::u16string MemoFilePath(const CMGFile& file, int year, int month);
 // The month's table, or a table that is not created when there is no file
 // or it cannot be read.
 void LoadMonthMemos(CTabDataBase& memos, CMGFile& file, int year, int month);
-// Writes the month's table, or deletes the month's file once it has no memo.
-void SaveMonthMemos(CTabDataBase& memos, const CMGFile& file, int year, int month);
+// Writes the month's table, or deletes the month's file once it has no
+// memo. 0 when the file could not be written or deleted (it then keeps its
+// old content).
+int SaveMonthMemos(CTabDataBase& memos, const CMGFile& file, int year, int month);
 // The first row whose day cell is exactly "%d" of the day, or -1.
 int FindMemo(const CTabDataBase& memos, int day);
 // 0 when the row is not in the table.

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +77,37 @@ std::string WriteTarget(const std::string& path) {
     return path;
 }
 
+constexpr char kTemporarySuffix[] = ".tmp-XXXXXX";
+
+// An interrupted write (a crash, a kill, a power cut) leaves its temporary
+// file behind. Before the next write of the same file, the earlier ones
+// of this user are removed; a minute's age keeps a write running right now
+// in another process safe.
+void RemoveStaleTemporaries(const std::string& target) {
+    constexpr time_t kStaleSeconds = 60;
+    const std::string folder = FolderOf(target);
+    const std::string prefix = target.substr(target.rfind('/') + 1) + ".tmp-";
+    const std::size_t nameLength = prefix.size() + sizeof kTemporarySuffix - sizeof ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name.size() != nameLength || !name.starts_with(prefix)) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            now - info.st_mtime >= kStaleSeconds) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 std::optional<RegularFile> RegularFile::Open(const std::string& path) {
@@ -132,7 +165,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         return false;
     }
     std::string target = WriteTarget(path);
-    std::string temporary = target + ".tmp-XXXXXX";
+    RemoveStaleTemporaries(target);
+    std::string temporary = target + kTemporarySuffix;
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC)); // mode 0600
     if (fd.Get() < 0) {
         return false;

@@ -6,8 +6,13 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -44,32 +49,98 @@ std::u16string DecodeText(const std::vector<std::uint8_t>& bytes) {
     return AnsiToUtf16(view);
 }
 
-// An ini file as lines, so that a write changes only the lines it must.
+// An ini file's text as lines, so that a write changes only the lines it
+// must.
+struct IniText {
+    std::vector<std::u16string> lines;
+    bool crlf = false;
+};
+
+IniText ParseIni(const std::vector<std::uint8_t>& bytes) {
+    IniText ini;
+    std::u16string text = DecodeText(bytes);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) {
+            end = text.size();
+        }
+        std::u16string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == u'\r') {
+            line.pop_back();
+            if (ini.lines.empty()) {
+                ini.crlf = true;
+            }
+        }
+        ini.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return ini;
+}
+
+// Every profile read used to parse the whole file again; the parsed text of
+// the files read last is kept for as long as each file stays the same file
+// (device, inode, size and modification time): a write replaces the file,
+// so it is parsed once after every change. File times advance in coarse
+// steps, so two same-sized writes in place a moment apart could share one
+// time: a file changed in the last two seconds is not kept.
+class IniCache {
+public:
+    std::shared_ptr<const IniText> Read(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            return std::make_shared<const IniText>();
+        }
+        Identity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                          info.st_mtim.tv_nsec};
+        std::lock_guard lock(mutex_);
+        auto found = entries_.find(path);
+        if (found != entries_.end() && found->second.identity == identity) {
+            return found->second.text;
+        }
+        auto bytes = ReadRegularFile(path);
+        auto text = std::make_shared<const IniText>(bytes ? ParseIni(*bytes) : IniText{});
+        if (::time(nullptr) - info.st_mtim.tv_sec < kSettleSeconds) {
+            entries_.erase(path);
+            return text;
+        }
+        if (entries_.size() >= kMaxFiles) {
+            entries_.clear();
+        }
+        entries_[path] = Entry{identity, text};
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kMaxFiles = 8;
+    static constexpr time_t kSettleSeconds = 2;
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        time_t seconds;
+        long nanoseconds;
+        bool operator==(const Identity&) const = default;
+    };
+    struct Entry {
+        Identity identity;
+        std::shared_ptr<const IniText> text;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+};
+
+IniCache& Cache() {
+    static IniCache cache;
+    return cache;
+}
+
+// An ini file for reading, shared with the cache, or for writing, on a copy
+// of its own made at the first change.
 class IniDocument {
 public:
-    explicit IniDocument(const char16_t* file) : path_(NativePath(View(file))) {
-        auto bytes = ReadRegularFile(path_);
-        if (!bytes) {
-            return;
-        }
-        std::u16string text = DecodeText(*bytes);
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find(u'\n', start);
-            if (end == std::u16string::npos) {
-                end = text.size();
-            }
-            std::u16string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == u'\r') {
-                line.pop_back();
-                if (lines_.empty()) {
-                    crlf_ = true;
-                }
-            }
-            lines_.push_back(std::move(line));
-            start = end + 1;
-        }
-    }
+    explicit IniDocument(const char16_t* file)
+        : path_(NativePath(View(file))), text_(Cache().Read(path_)) {}
 
     // The section name of a "[name]" line.
     static bool IsHeader(std::u16string_view line, std::u16string_view* name) {
@@ -97,8 +168,8 @@ public:
 
     std::size_t FindSection(std::u16string_view section) const {
         std::u16string_view name;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (IsHeader(lines_[i], &name) && EqualsIgnoringAsciiCase(name, Trim(section))) {
+        for (std::size_t i = 0; i < Lines().size(); ++i) {
+            if (IsHeader(Lines()[i], &name) && EqualsIgnoringAsciiCase(name, Trim(section))) {
                 return i;
             }
         }
@@ -109,7 +180,7 @@ public:
     std::size_t SectionEnd(std::size_t header) const {
         std::u16string_view name;
         std::size_t i = header + 1;
-        while (i < lines_.size() && !IsHeader(lines_[i], &name)) {
+        while (i < Lines().size() && !IsHeader(Lines()[i], &name)) {
             ++i;
         }
         return i;
@@ -119,20 +190,27 @@ public:
         std::u16string_view name;
         std::u16string_view value;
         for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i) {
-            if (IsEntry(lines_[i], &name, &value) && EqualsIgnoringAsciiCase(name, Trim(key))) {
+            if (IsEntry(Lines()[i], &name, &value) && EqualsIgnoringAsciiCase(name, Trim(key))) {
                 return i;
             }
         }
         return kNone;
     }
 
-    const std::vector<std::u16string>& Lines() const { return lines_; }
-    std::vector<std::u16string>& Lines() { return lines_; }
+    const std::vector<std::u16string>& Lines() const { return Text().lines; }
+    std::vector<std::u16string>& Lines() {
+        if (!copy_) {
+            copy_ = std::make_unique<IniText>(*text_);
+            text_ = nullptr;
+        }
+        return copy_->lines;
+    }
 
     bool Save() const {
+        const IniText& ini = Text();
         std::u16string text;
-        const char16_t* eol = crlf_ ? u"\r\n" : u"\n";
-        for (const std::u16string& line : lines_) {
+        const char16_t* eol = ini.crlf ? u"\r\n" : u"\n";
+        for (const std::u16string& line : ini.lines) {
             text += line;
             text += eol;
         }
@@ -140,9 +218,11 @@ public:
     }
 
 private:
+    const IniText& Text() const { return copy_ ? *copy_ : *text_; }
+
     std::string path_;
-    std::vector<std::u16string> lines_;
-    bool crlf_ = false;
+    std::shared_ptr<const IniText> text_;
+    std::unique_ptr<IniText> copy_;
 };
 
 std::u16string_view Unquote(std::u16string_view value) {
@@ -190,7 +270,7 @@ DWORD CopyNameList(const std::vector<std::u16string_view>& names, char16_t* buff
 DWORD GetPrivateProfileString(const char16_t* section, const char16_t* key,
                               const char16_t* defaultValue, char16_t* buffer, DWORD size,
                               const char16_t* file) {
-    IniDocument document(file);
+    const IniDocument document(file);
     std::u16string_view name;
     std::u16string_view value;
     if (section == nullptr) {

@@ -14,10 +14,9 @@ constexpr char16_t kTab = u'\t';
 constexpr char16_t kCr = u'\r';
 constexpr char16_t kLf = u'\n';
 
-// A cell as stored: NUL-terminated, cut at its first NUL and at the cell
-// limit (never between the halves of a surrogate pair).
+// A cell as stored: NUL-terminated, cut at its first NUL.
 std::unique_ptr<char16_t[]> MakeCell(std::u16string_view text) {
-    text = CutUnits(text.substr(0, text.find(u'\0')), CTabDataBase::kMaxCellUnits);
+    text = text.substr(0, text.find(u'\0'));
     auto cell = std::make_unique<char16_t[]>(text.size() + 1);
     std::copy(text.begin(), text.end(), cell.get());
     return cell;
@@ -26,8 +25,12 @@ std::unique_ptr<char16_t[]> MakeCell(std::u16string_view text) {
 std::u16string_view CellText(std::u16string_view text) {
     return text;
 }
+// An ANSI cell converts into a bounded buffer: cut at the ANSI limit, never
+// between the halves of a surrogate pair.
 std::u16string CellText(std::string_view ansi) {
-    return AnsiToUtf16(ansi);
+    std::u16string text = AnsiToUtf16(ansi);
+    text.resize(CutUnits(text, CTabDataBase::kMaxAnsiCellUnits).size());
+    return text;
 }
 
 } // namespace
@@ -153,6 +156,9 @@ template <typename Unit> int CTabDataBase::Parse(std::basic_string_view<Unit> te
 }
 
 int CTabDataBase::LoadBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > kMaxFileBytes) {
+        return 0;
+    }
     int format = readFormat;
     std::size_t start = 0;
     auto hasMark = [&] { return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE; };

@@ -17,9 +17,12 @@ public:
     // Read formats; the save format is kAnsi, kUtf16 or any other value for
     // the scrambled container.
     enum Format { kDetect = 0, kAnsi = 1, kUtf16 = 2, kScrambled = 3 };
-    // Cells are cut at this many UTF-16 units on reading and writing.
-    static constexpr std::size_t kMaxCellUnits = 1023;
-    // A file whose rows x columns would exceed this is not loaded.
+    // ANSI cells are cut at this many UTF-16 units on reading; UTF-16 cells
+    // and cells set by the program are kept whole.
+    static constexpr std::size_t kMaxAnsiCellUnits = 1023;
+    // Allocation limits: a file larger than kMaxFileBytes, or whose rows x
+    // columns would exceed kMaxCells, is not loaded.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
     static constexpr std::size_t kMaxCells = std::size_t{1} << 22;
 
     CTabDataBase() = default;
@@ -38,7 +41,7 @@ public:
 
     // The cell's text, or nullptr when absent or out of range.
     const char16_t* GetCell(int row, int column) const;
-    // Stores a copy of text (cut at its first NUL and at kMaxCellUnits), or
+    // Stores a copy of text (cut at its first NUL), or
     // makes the cell absent for nullptr; nothing when out of range.
     void SetCell(int row, int column, const char16_t* text);
     // The new row's index (an index outside 0..rows appends), or -1 when
@@ -55,7 +58,8 @@ public:
     // 1 when read (a container whose check value fails gives 0 rows and 1
     // column), 0 when it could not be loaded (the table is unchanged).
     int Load(const char16_t* name);
-    // Parses bytes as Load does, with the read format.
+    // Parses bytes as Load does, with the read format; 0 (the table
+    // unchanged) for more than kMaxFileBytes.
     int LoadBytes(std::span<const std::uint8_t> bytes);
     // Writes the file by the save format, atomically: 1, or 0 when it could
     // not be written (an existing file keeps its old content).

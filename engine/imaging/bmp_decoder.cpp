@@ -152,8 +152,13 @@ int DecodeBmp(CSurface& surface, ByteReader file) {
         paletteCount = std::size_t(1) << header.bitCount;
     }
     // A 40-byte header with bit fields keeps its three masks before the
-    // pixels; reading them as pixels would shift the picture.
-    std::size_t masks = header.compression == kBitFields && header.infoSize == kInfoHeader ? 12 : 0;
+    // pixels; reading them as pixels would shift the picture. Some writers
+    // count the masks as palette entries: then they are skipped once.
+    constexpr std::size_t kMaskBytes = 12;
+    std::size_t masks = header.compression == kBitFields && header.infoSize == kInfoHeader &&
+                                4 * paletteCount < kMaskBytes
+                            ? kMaskBytes
+                            : 0;
     ByteReader palette = file.Slice(kFileHeader + header.infoSize + masks, file.Size());
     std::vector<std::uint32_t> colours;
     for (std::size_t k = 0; k < paletteCount && palette.Remaining() >= 4; ++k) {

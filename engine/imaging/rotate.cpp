@@ -27,13 +27,16 @@ void NarrowColumns(double base, double slope, double lo, double hi, int& first, 
         }
         return;
     }
-    double a = (lo - base) / slope;
-    double b = (hi - base) / slope;
+    // A slope near zero puts either end far outside the int range, on
+    // either side: bounded before the conversion.
+    constexpr double kFar = 1e9;
+    double a = std::clamp((lo - base) / slope, -kFar, kFar);
+    double b = std::clamp((hi - base) / slope, -kFar, kFar);
     if (a > b) {
         std::swap(a, b);
     }
-    first = std::max(first, static_cast<int>(std::floor(std::max(a, -1e9))) - 1);
-    last = std::min(last, static_cast<int>(std::ceil(std::min(b, 1e9))) + 1);
+    first = std::max(first, static_cast<int>(std::floor(a)) - 1);
+    last = std::min(last, static_cast<int>(std::ceil(b)) + 1);
 }
 
 } // namespace

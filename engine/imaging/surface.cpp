@@ -4,11 +4,6 @@
 
 namespace {
 
-// Sizes beyond these are refused before anything is allocated: 64 MiB of
-// pixels is far above any picture or back buffer of the gadgets.
-constexpr int kMaxSide = 65535;
-constexpr long long kMaxPixels = 1LL << 24;
-
 HWND g_mainWindow = nullptr;
 
 } // namespace

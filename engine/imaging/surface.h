@@ -16,6 +16,12 @@ public:
     CSurface(const CSurface&) = delete;
     CSurface& operator=(const CSurface&) = delete;
 
+    // Allocation limits: sizes beyond these are refused before anything is
+    // allocated (Create fails, and so does a picture that would need them).
+    // 64 MiB of pixels is far above any picture or back buffer of the gadgets.
+    static constexpr int kMaxSide = 65535;
+    static constexpr long long kMaxPixels = 1LL << 24;
+
     // --- Life cycle -------------------------------------------------------
     // New surfaces, or null when loading or allocation fails.
     static CSurface* CreateFromFile(const char16_t* name);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <limits>
 
 namespace {
 
@@ -24,7 +23,7 @@ std::unique_ptr<std::uint8_t[]> ReadWholeFile(const char16_t* path, std::size_t*
         return nullptr;
     }
     std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<DWORD>::max()) {
+    if (size < 0 || static_cast<std::uint64_t>(size) > WaveSource::kMaxImageBytes) {
         return nullptr;
     }
     auto bytes = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(size));
@@ -36,9 +35,13 @@ std::unique_ptr<std::uint8_t[]> ReadWholeFile(const char16_t* path, std::size_t*
     return bytes;
 }
 
-DWORD ClampToDword(std::uint64_t value) {
-    return static_cast<DWORD>(std::min<std::uint64_t>(value, std::numeric_limits<DWORD>::max()));
+DWORD ClampToPcmLimit(std::uint64_t value) {
+    return static_cast<DWORD>(std::min<std::uint64_t>(value, WaveSource::kMaxPcmBytes));
 }
+
+// Encoded bytes handed to the decoder per step: several frames of any
+// MPEG audio layer, whatever byte rate the file claims.
+constexpr std::uint64_t kEncodedStep = 16 * 1024;
 
 } // namespace
 
@@ -55,7 +58,7 @@ void WaveSource::SetMemoryImage(const std::uint8_t* image, DWORD length) {
 
 int WaveSource::Open(const char16_t* name, int mode) {
     kind_ = kKindRiff;
-    if (!TakeImage(name, mode)) {
+    if (!TakeImage(name, mode) || imageLength_ > kMaxImageBytes) {
         Close();
         return 0;
     }
@@ -70,7 +73,7 @@ int WaveSource::Open(const char16_t* name, int mode) {
         return 0;
     }
     Rewind();
-    pcmSize_ = ClampToDword(rawMode_ ? rawLength_ : dataLength_);
+    pcmSize_ = ClampToPcmLimit(rawMode_ ? rawLength_ : dataLength_);
     if (encodedFormat_.format.formatTag == WAVE_FORMAT_PCM) {
         // PCM the mixer cannot play (24-bit, many channels, a block size that
         // does not match) is as undecodable as an unknown compression.
@@ -168,8 +171,8 @@ bool WaveSource::PrepareConversion() {
     isPcm_ = false;
     // The decoded length is estimated from the byte rates, as the converter
     // would; 64-bit so a long file does not wrap.
-    pcmSize_ = ClampToDword(static_cast<std::uint64_t>(pcmSize_) * pcmFormat_.avgBytesPerSec /
-                            encodedFormat_.format.avgBytesPerSec);
+    pcmSize_ = ClampToPcmLimit(static_cast<std::uint64_t>(pcmSize_) * pcmFormat_.avgBytesPerSec /
+                               encodedFormat_.format.avgBytesPerSec);
     return true;
 }
 
@@ -179,6 +182,7 @@ void WaveSource::Rewind() {
     } else {
         dataLeft_ = dataLength_;
     }
+    delivered_ = 0;
     if (decoder_) {
         // The decoder may hold half a frame: start it afresh with the bytes.
         output_.clear();
@@ -190,7 +194,10 @@ DWORD WaveSource::Read(std::uint8_t* out, DWORD n) {
     if (image_ == nullptr) {
         return 0;
     }
-    return isPcm_ ? ReadEncoded(out, n) : ReadConverted(out, n);
+    n = static_cast<DWORD>(std::min<std::size_t>(n, kMaxPcmBytes - delivered_));
+    DWORD got = isPcm_ ? ReadEncoded(out, n) : ReadConverted(out, n);
+    delivered_ += got;
+    return got;
 }
 
 DWORD WaveSource::ReadEncoded(std::uint8_t* out, DWORD n) {
@@ -208,10 +215,12 @@ DWORD WaveSource::ReadEncoded(std::uint8_t* out, DWORD n) {
 }
 
 DWORD WaveSource::ReadConverted(std::uint8_t* out, DWORD n) {
-    // The encoded bytes that should yield n bytes of PCM, rounded up.
+    // The encoded bytes that should yield n bytes of PCM, rounded up, but
+    // never more than one step: the rate comes from the file and may lie.
     const std::uint64_t encodedRate = encodedFormat_.format.avgBytesPerSec;
     const std::uint64_t pcmRate = pcmFormat_.avgBytesPerSec;
-    sourceBuffer_.resize(std::max<std::uint64_t>(1, (n * encodedRate + pcmRate - 1) / pcmRate));
+    const std::uint64_t wanted = (std::uint64_t{n} * encodedRate + pcmRate - 1) / pcmRate;
+    sourceBuffer_.resize(std::clamp<std::uint64_t>(wanted, 1, kEncodedStep));
     while (output_.size() < n) {
         DWORD got = ReadEncoded(sourceBuffer_.data(), static_cast<DWORD>(sourceBuffer_.size()));
         if (got == 0 || !decoder_->Convert({sourceBuffer_.data(), got}, output_)) {

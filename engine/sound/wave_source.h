@@ -25,6 +25,13 @@ public:
     static constexpr int kKindRiff = 1; // RIFF or any other content
     static constexpr int kKindOgg = 2;
 
+    // Allocation limits: a sound file larger than kMaxImageBytes is not
+    // opened, and a source delivers at most kMaxPcmBytes of PCM between two
+    // rewinds (about six minutes of 44.1 kHz 16-bit stereo); the rest of a
+    // longer sound is cut.
+    static constexpr std::size_t kMaxImageBytes = std::size_t{64} << 20;
+    static constexpr DWORD kMaxPcmBytes = DWORD{64} << 20;
+
     WaveSource();
     ~WaveSource();
     WaveSource(const WaveSource&) = delete;
@@ -78,6 +85,8 @@ private:
     std::size_t dataBegin_ = 0;
     std::size_t dataLength_ = 0;
     std::size_t dataLeft_ = 0;
+    // PCM bytes handed out since the last rewind.
+    std::size_t delivered_ = 0;
 
     // Raw mode: the image read directly from rawStart_ for rawLength_ bytes.
     bool rawMode_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -106,6 +107,16 @@ TEST(CalendarRules, NthMondayRulesAndRangesOfYears) {
     }
     EXPECT_EQ(BuildDayCodes(rules.table, 2009, 7)[19], kDayFree); // outside its years
     EXPECT_EQ(BuildDayCodes(rules.table, 2008, 7)[19], 3);
+
+    // Week numbers no month has, up to the ends of the int range, mark
+    // nothing (7 * n once overflowed).
+    Rules far{{2000, 2099, 2, u"M4444444444", u"x"},
+              {2000, 2099, 2, u"M-4444444444", u"x"},
+              {2000, 2099, 2, u"M306783379", u"x"},
+              {2000, 2099, 2, u"M7", u"x"}};
+    DayCodes codes = BuildDayCodes(far.table, 2011, 2);
+    EXPECT_TRUE(std::all_of(codes.begin(), codes.end(),
+                            [](int code) { return code == kDayFree || code == kDaySunday; }));
 }
 
 TEST(CalendarRules, AFreeWeekdayBetweenTwoHolidaysBecomesANationalHoliday) {

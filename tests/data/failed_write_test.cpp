@@ -7,6 +7,8 @@
 #include "data/tab_database.h"
 #include "data_test_support.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -122,6 +124,31 @@ TEST_F(FailedWriteTest, AFolderInTheWayIsNotReplaced) {
     EXPECT_TRUE(fs::is_directory(work / "save" / "busy.dat"));
     EXPECT_EQ(table.Save(U16(work / "no" / "such" / "folder.dat").c_str()), 0);
     EXPECT_FALSE(WriteFileAtomically("", std::string_view("x")));
+}
+
+TEST_F(FailedWriteTest, StaleTemporariesOfAnInterruptedWriteAreRemovedByTheNextOne) {
+    fs::path folder = work / "stale";
+    fs::create_directories(folder);
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto leave = [&](const char* name, bool old) {
+        WriteFileText(folder / name, "half");
+        if (old) {
+            fs::last_write_time(folder / name, anHourAgo);
+        }
+    };
+    leave("LumiMonthly.ini.tmp-a1B2c3", true);  // an interrupted write of this file
+    leave("LumiMonthly.ini.tmp-Z9y8x7", false); // possibly a write under way
+    leave("LumiDaily.ini.tmp-a1B2c3", true);    // another file's
+    leave("LumiMonthly.ini.tmp-a1B2c3d", true); // not a name of ours
+    ASSERT_TRUE(WriteFileAtomically((folder / "LumiMonthly.ini").string(), std::string_view("x")));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LumiDaily.ini.tmp-a1B2c3", "LumiMonthly.ini",
+                                               "LumiMonthly.ini.tmp-Z9y8x7",
+                                               "LumiMonthly.ini.tmp-a1B2c3d"}));
 }
 
 } // namespace

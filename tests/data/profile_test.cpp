@@ -1,6 +1,7 @@
 #include "data/profile.h"
 #include "data_test_support.h"
 
+#include <chrono>
 #include <sys/stat.h>
 
 namespace {
@@ -38,6 +39,27 @@ TEST_F(ProfileTest, AMissingFileSectionOrKeyGivesTheDefault) {
     EXPECT_EQ(Int(u"Other", u"PosX"), -7);
     EXPECT_EQ(Int(u"App", u"PosY"), -7);
     EXPECT_EQ(Int(u"App", u"Empty"), -7);
+}
+
+// Reads keep the parsed file while it stays the same; every change, by
+// this process or by hand, is read.
+TEST_F(ProfileTest, AChangedFileIsReadAgain) {
+    const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    WriteFileText(path, "[A]\nX=1\n");
+    std::filesystem::last_write_time(path, anHourAgo);
+    EXPECT_EQ(Int(u"A", u"X"), 1);
+    EXPECT_EQ(Int(u"A", u"X"), 1);
+    // In place, the same size, twice within a moment.
+    WriteFileText(path, "[A]\nX=2\n");
+    EXPECT_EQ(Int(u"A", u"X"), 2);
+    WriteFileText(path, "[A]\nX=3\n");
+    EXPECT_EQ(Int(u"A", u"X"), 3);
+    // An old time again, but another content.
+    WriteFileText(path, "[A]\nX=4\n");
+    std::filesystem::last_write_time(path, anHourAgo + std::chrono::seconds(1));
+    EXPECT_EQ(Int(u"A", u"X"), 4);
+    ASSERT_EQ(Write(u"A", u"X", u"5"), 1);
+    EXPECT_EQ(Int(u"A", u"X"), 5);
 }
 
 TEST_F(ProfileTest, SectionsAndKeysIgnoreCase) {

@@ -191,25 +191,36 @@ TEST_F(TabTest, EveryWrittenFormatRoundTrips) {
               Utf16Bytes(u"20240101\t元旦\tNew Year's Day\r\nx\t\t\r\n\t\t\r\n", true));
 }
 
-TEST_F(TabTest, LongCellsAreCutAt1023Units) {
+TEST_F(TabTest, OnlyAnsiCellsAreCutAt1023Units) {
+    // Set by the program and written in any format: kept whole, so a month
+    // file with one long memo survives the saving of another.
     std::u16string longText(1500, u'長');
     table.Create(1, 1);
     table.SetCell(0, 0, longText.c_str());
-    EXPECT_EQ(std::u16string(table.GetCell(0, 0)).size(), 1023u);
-    for (int format : {1, 2, 3}) {
+    EXPECT_EQ(std::u16string(table.GetCell(0, 0)), longText);
+    EXPECT_EQ(RoundTrip(CTabDataBase::kUtf16), (Cells{{longText}}));
+    // Read back as ANSI (plain or in the container), the cell is cut.
+    for (int format : {CTabDataBase::kAnsi, CTabDataBase::kScrambled}) {
         EXPECT_EQ(RoundTrip(format), (Cells{{std::u16string(1023, u'長')}}));
     }
     std::string ansi(3000, 'a');
     EXPECT_EQ(Parse(ansi + "\tb\r\n"), (Cells{{std::u16string(1023, u'a'), u"b"}}));
     EXPECT_EQ(Parse(Utf16Bytes(std::u16string(2000, u'x') + u"\r\n", true)),
-              (Cells{{std::u16string(1023, u'x')}}));
+              (Cells{{std::u16string(2000, u'x')}}));
     // A surrogate pair is never split.
-    std::u16string pairs;
+    std::string faces;
     for (int i = 0; i < 600; ++i) {
-        pairs += u"\U0001F600";
+        faces += "\xF0\x9F\x98\x80";
     }
-    table.SetCell(0, 0, pairs.c_str());
-    EXPECT_EQ(std::u16string(table.GetCell(0, 0)).size(), 1022u);
+    EXPECT_EQ(std::u16string(Parse(faces + "\r\n", CTabDataBase::kAnsi)[0][0].value()).size(),
+              1022u);
+}
+
+TEST_F(TabTest, TooLargeAFileIsNotLoaded) {
+    Parse("a\tb\r\n");
+    Bytes huge(CTabDataBase::kMaxFileBytes + 1, 'x');
+    EXPECT_EQ(table.LoadBytes(huge), 0);
+    EXPECT_EQ(CellsOf(table), (Cells{{u"a", u"b"}}));
 }
 
 TEST_F(TabTest, LoadGoesThroughTheFileService) {

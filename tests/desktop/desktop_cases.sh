@@ -190,5 +190,68 @@ case_close_request() {
     fi
 }
 
+# Without XDG_RUNTIME_DIR the lock folder is /tmp/lumi-<uid>; here another
+# user owns it (a tmpfs mounted over it in a private mount namespace, so
+# nothing outside the test sees it). The programs must fall back to a
+# folder of their own, and still refuse a real second instance.
+case_runtime_folder_taken() {
+    [ "$(id -u)" = 0 ] || { echo "SKIPPED: needs root for a private mount" >&2; exit 77; }
+    require_tools unshare
+    # The mount needs the folder; one made here is removed again.
+    local made=
+    [ -e /tmp/lumi-0 ] || { mkdir -m 0700 /tmp/lumi-0 && made=1; }
+    local result=0
+    unshare --mount --propagation private "$0" "$probe" runtime_folder_taken_inside || result=$?
+    [ -z "$made" ] || rmdir /tmp/lumi-0
+    [ "$result" = 0 ] || fail "the case failed inside its mount namespace"
+}
+
+case_runtime_folder_taken_inside() {
+    mount -t tmpfs -o uid=65534,mode=0700,size=64k tmpfs /tmp/lumi-0
+    unset XDG_RUNTIME_DIR
+    export XDG_CACHE_HOME="$work/cache"
+    start_probe LumiProbe
+    local first=$last_pid
+    [ -e "$XDG_CACHE_HOME/lumi-runtime/SEM_LumiProbe.lock" ] ||
+        fail "the lock is not in the fallback folder"
+    [ "$(stat -c %a "$XDG_CACHE_HOME/lumi-runtime")" = 700 ] || fail "the fallback folder is open"
+    "$probe" --name LumiProbe >"$work/second.log" 2>&1 || fail "the second instance failed"
+    grep -qx REFUSED "$work/second.log" || fail "the second instance was not refused"
+    "$probe" --name LumiProbe --request-close >"$work/request.log" 2>&1 ||
+        fail "the close request through the fallback folder was not answered"
+    expect_report LumiProbe EXIT
+    wait "$first" || fail "the closed program exited with $?"
+}
+
+# A same-user client sending a long request without a line end is dropped
+# before the listener's memory grows with it; a real request still works.
+case_oversized_close_request() {
+    require_tools python3
+    start_probe LumiProbe
+    local first=$last_pid
+    local socket="$XDG_RUNTIME_DIR/LumiProbe.LumiProbe.close"
+    python3 - "$socket" >"$work/flood.log" 2>&1 <<'PY' || fail "the long request was not dropped"
+import socket, sys
+peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+peer.settimeout(20)
+peer.connect(sys.argv[1])
+chunk = b"x" * 65536
+try:
+    for _ in range(200 * 16):  # 200 MB at most
+        peer.sendall(chunk)
+except (BrokenPipeError, ConnectionResetError):
+    print("dropped")
+    sys.exit(0)
+sys.exit(1)
+PY
+    local rss
+    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$first/status")
+    [ "$rss" -lt 400000 ] || fail "the listener grew to ${rss} kB"
+    "$probe" --name LumiProbe --request-close >"$work/request.log" 2>&1 ||
+        fail "the close request after the long one was not answered"
+    expect_report LumiProbe EXIT
+    wait "$first" || fail "the closed program exited with $?"
+}
+
 "case_$case_name"
 echo "PASSED: $case_name"

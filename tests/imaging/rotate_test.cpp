@@ -192,6 +192,16 @@ void DrawRotatedByTheSteps(CSurface& dst, const CSurface& src, RECT clip, int cx
     }
 }
 
+// The drawing with its shortcuts and by the steps, each on its own square
+// canvas of one fill.
+void DrawBothWays(CSurface& fast, CSurface& steps, const CSurface& src, const RECT& clip, int size,
+                  int w, int h, int x0) {
+    Fill(fast, size, size, 0x80402010);
+    Fill(steps, size, size, 0x80402010);
+    CSurface::DrawRotated(&fast, &src, &clip, size / 2 - 5, size / 2 + 5, w, h, x0);
+    DrawRotatedByTheSteps(steps, src, clip, size / 2 - 5, size / 2 + 5, w, h, x0);
+}
+
 TEST(DrawRotated, EqualsTheStepsAtEveryAngle) {
     CSurface src;
     ASSERT_EQ(src.Create(40, 120), 1);
@@ -204,14 +214,29 @@ TEST(DrawRotated, EqualsTheStepsAtEveryAngle) {
         for (const RECT& clip : clips) {
             CSurface fast;
             CSurface steps;
-            Fill(fast, 150, 150, 0x80402010);
-            Fill(steps, 150, 150, 0x80402010);
-            CSurface::DrawRotated(&fast, &src, &clip, 70, 80, 32, 120, 4);
-            DrawRotatedByTheSteps(steps, src, clip, 70, 80, 32, 120, 4);
+            DrawBothWays(fast, steps, src, clip, 150, 32, 120, 4);
             ASSERT_TRUE(std::equal(fast.bits, fast.bits + 150 * 150, steps.bits))
                 << "angle " << src.angle << " clip left " << clip.left;
         }
     }
+}
+
+// At the minute hand's 45-minute angle the cosine is about 1e-8: a strip
+// wider than tall under a narrow clip put the narrowed columns far outside
+// the int range.
+TEST(DrawRotated, AlmostVerticalSlopesStayInRange) {
+    CSurface src;
+    ASSERT_EQ(src.Create(200, 20), 1);
+    for (int k = 0; k < 200 * 20; ++k) {
+        src.bits[k] = 0xFF000000u | std::uint32_t(k * 2654435761u);
+    }
+    src.angle = 45.0f / 60.0f * 2.0f * std::numbers::pi_v<float>;
+    CSurface fast;
+    CSurface steps;
+    DrawBothWays(fast, steps, src, RECT{5, 0, 6, 20}, 300, 200, 20, 0);
+    EXPECT_TRUE(std::equal(fast.bits, fast.bits + 300 * 300, steps.bits));
+    EXPECT_FALSE(std::all_of(fast.bits, fast.bits + 300 * 300,
+                             [](std::uint32_t p) { return p == 0x80402010u; }));
 }
 
 } // namespace

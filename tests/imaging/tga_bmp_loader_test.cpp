@@ -133,6 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         BmpCase{"SixteenBit565",
                 {1, 1, 16, 3, 0, Masks(0xF800, 0x07E0, 0x1F), {}, {0x3F, 0xF8, 0, 0}},
                 {0xF804F8}},
+        // Writers that count the three masks in biClrUsed: the masks are
+        // still skipped once.
+        BmpCase{"SixteenBit565MasksCountedAsColours",
+                {1, 1, 16, 3, 3, Masks(0xF800, 0x07E0, 0x1F), {}, {0x3F, 0xF8, 0, 0}},
+                {0xF804F8}},
+        BmpCase{"ThirtyTwoBitRedFirstMasksCountedAsColours",
+                {1, 1, 32, 3, 3, Masks(0xFF, 0xFF00, 0xFF0000), {}, {1, 2, 3, 4}},
+                {0x010203}},
         BmpCase{
             "ThirtyTwoBitCopiesAllFourBytes", {1, 1, 32, 0, 0, {}, {}, {1, 2, 3, 4}}, {0x04030201}},
         BmpCase{"ThirtyTwoBitRedFirst",

@@ -109,3 +109,25 @@ TEST_F(MemoStoreTest, AnAnsiFileIsReadAndRewrittenAsUtf16) {
     SaveMonthMemos(memos, *file, 2009, 8);
     EXPECT_EQ(FileText(2009, 8), u"05\t0\t0\t0\t0\tzero\r\n9\t0\t0\t0\t0\t旧\r\n");
 }
+
+// Rows a hand-made or older file may hold: a day number far past the month
+// (whose sort key once overflowed) and a memo longer than an ANSI cell.
+TEST_F(MemoStoreTest, HugeDaysAndLongMemosOfAFileSurviveTheNextSave) {
+    const std::u16string longMemo(1500, u'長');
+    std::u16string text = u"\uFEFF"
+                          u"2\t0\t0\t0\t0\t" +
+                          longMemo + u"\r\n214749\t0\t0\t0\t0\tfar\r\n" +
+                          u"2147483647\t99\t99\t0\t0\tfarther\r\n";
+    std::ofstream out(Path(2009, 7), std::ios::binary);
+    for (char16_t c : text) {
+        out.put(static_cast<char>(c & 0xFF)).put(static_cast<char>(c >> 8));
+    }
+    out.close();
+    LoadMonthMemos(memos, *file, 2009, 7);
+    Put(5, u"五");
+    Put(300000, u"later");
+    EXPECT_EQ(FileText(2009, 7), u"2\t0\t0\t0\t0\t" + longMemo +
+                                     u"\r\n5\t0\t0\t0\t0\t五\r\n214749\t0\t0\t0\t0\tfar\r\n"
+                                     u"300000\t0\t0\t0\t0\tlater\r\n"
+                                     u"2147483647\t99\t99\t0\t0\tfarther\r\n");
+}

@@ -318,6 +318,41 @@ TEST_F(MonthlyTest, DoubleClickEditsTheMemoAndWritesTheMonthFile) {
     EXPECT_FALSE(std::filesystem::exists(MemoFile(2009, 7)));
 }
 
+TEST_F(MonthlyTest, AMemoThatCannotBeSavedIsToldAndStaysForTheSession) {
+    ASSERT_EQ(Start(2009, 7, 1), 1);
+    // A folder in the file's place makes every write fail, as a read-only
+    // folder or a full disk would.
+    std::filesystem::create_directories(MemoFile(2009, 7));
+    auto edit = [this](std::u16string expected, std::u16string typed) {
+        platform.QueueDialogScript([expected, typed](HeadlessDialogSession& dialog) {
+            EXPECT_EQ(dialog.Text(1005), expected);
+            dialog.Type(1005, typed);
+            dialog.Click(IDOK);
+        });
+        Post(WM_LBUTTONDBLCLK, DayPoint(2009, 7, 10).x, DayPoint(2009, 7, 10).y);
+        Pump(100);
+    };
+    edit(u"", u"milk");
+    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.MessageBoxes()[0].caption, u"错误");
+    EXPECT_EQ(platform.MessageBoxes()[0].text,
+              u"备忘录无法保存。\n请确认保存文件夹可以写入，且磁盘有剩余空间。");
+    EXPECT_EQ(platform.MessageBoxes()[0].type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(std::filesystem::is_directory(MemoFile(2009, 7)));
+
+    // Away to another month and back: the memo is still there.
+    for (UINT command : {kCmdNextMonth, kCmdPrevMonth}) {
+        platform.QueueMenuChoice(command);
+        ContextMenu(POINT{5, 120});
+        Pump(70);
+    }
+    ASSERT_EQ(ShownYear(7), 2009);
+    std::filesystem::remove(MemoFile(2009, 7));
+    edit(u"milk", u"milk and eggs");
+    EXPECT_EQ(platform.MessageBoxes().size(), 1u) << "a save that works is not reported";
+    EXPECT_EQ(ReadUtf16(MemoFile(2009, 7)), u"10\t0\t0\t0\t0\tmilk and eggs\r\n");
+}
+
 TEST_F(MonthlyTest, TheIconNumberSurvivesTheEditorOnlyInsideTheList) {
     WriteUtf16(MemoFile(2009, 7), u"3\t0\t0\t0\t9\ta\r\n4\t0\t0\t0\t5\tb\r\n");
     ASSERT_EQ(Start(2009, 7, 1), 1);

@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ constexpr int kRequestLimitMs = 150;
 constexpr int kSilentPeerLimitMs = 5;
 const QByteArray kCloseRequest = "close\n";
 const QByteArray kCloseAnswer = "closing\n";
+constexpr qint64 kMaxRequestBytes = 256;
 
 // A file name from free text: '/' cannot appear in one.
 QString FileNamePart(std::u16string_view text) {
@@ -30,20 +32,24 @@ QString FileNamePart(std::u16string_view text) {
 
 } // namespace
 
+// Only a lock held by another process means another instance: when no
+// lock can be made at all (no private folder, no lock file), the program
+// runs unguarded rather than exiting as if one were running.
 bool DesktopPlatform::AcquireInstanceLock(std::u16string_view name) {
     std::u16string runtime = RuntimeDir();
     if (runtime.empty()) {
-        return false;
+        return true;
     }
     QString path =
         QString::fromStdU16String(runtime) + u'/' + FileNamePart(name) + QStringLiteral(".lock");
     int descriptor = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        return false;
+        return true;
     }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const bool heldElsewhere = errno == EWOULDBLOCK;
         ::close(descriptor);
-        return false;
+        return !heldElsewhere;
     }
     state_.instanceLocks.push_back(descriptor);
     return true;
@@ -107,6 +113,11 @@ bool DesktopPlatform::ListenForCloseRequests(HWND window, std::u16string_view cl
             QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer, window] {
                 if (!peer->canReadLine()) {
+                    // A request is one short line: a peer that sends more
+                    // without a line end is dropped before it fills memory.
+                    if (peer->bytesAvailable() > kMaxRequestBytes) {
+                        peer->abort();
+                    }
                     return;
                 }
                 if (peer->readLine() == kCloseRequest && core_->Post(window, WM_CLOSE, 0, 0)) {

@@ -31,18 +31,28 @@ std::filesystem::path XdgFolder(const char* variable, const char* underHome) {
     return std::filesystem::path(home != nullptr ? home : "/") / underHome;
 }
 
-// /tmp/lumi-<uid>, private to the user. A folder of that name that is not
-// ours or is open to others is refused: locks and sockets there could be
-// taken or spoofed.
-std::filesystem::path PrivateTempFolder() {
-    std::filesystem::path folder = "/tmp/lumi-" + std::to_string(::getuid());
+// The folder, made with mode 0700 when missing, if it is a folder of this
+// user closed to others; a folder that is not ours or is open to others is
+// refused: locks and sockets there could be taken or spoofed.
+bool IsPrivateFolder(const std::filesystem::path& folder) {
     ::mkdir(folder.c_str(), 0700);
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
-        return {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+// /tmp/lumi-<uid>; when another user took that name first, a folder in the
+// user's own cache folder, which no one else can take.
+std::filesystem::path PrivateTempFolder() {
+    std::filesystem::path folder = "/tmp/lumi-" + std::to_string(::getuid());
+    if (IsPrivateFolder(folder)) {
+        return folder;
     }
-    return folder;
+    std::filesystem::path cache = XdgFolder("XDG_CACHE_HOME", ".cache");
+    std::error_code ignored;
+    std::filesystem::create_directories(cache, ignored);
+    folder = cache / "lumi-runtime";
+    return IsPrivateFolder(folder) ? folder : std::filesystem::path();
 }
 
 } // namespace

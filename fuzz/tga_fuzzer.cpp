@@ -1,0 +1,6 @@
+// TGA pictures.
+#include "picture_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return FuzzPicture(DecodeTga, data, size);
+}
