@@ -12,9 +12,18 @@
 namespace x11 {
 namespace {
 
+// The event wait asks for the connection on every wake; looking Qt's native
+// interface up each time costs a lock and string compares, while the
+// connection lives as long as the application object.
 xcb_connection_t* Connection() {
-    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return native != nullptr ? native->connection() : nullptr;
+    static const QGuiApplication* application = nullptr;
+    static xcb_connection_t* connection = nullptr;
+    if (application != qGuiApp) {
+        auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        connection = native != nullptr ? native->connection() : nullptr;
+        application = qGuiApp;
+    }
+    return connection;
 }
 
 int ScreenNumber() {
