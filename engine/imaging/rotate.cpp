@@ -39,6 +39,26 @@ void NarrowColumns(double base, double slope, double lo, double hi, int& first, 
     last = std::min(last, static_cast<int>(std::ceil(b)) + 1);
 }
 
+// Some pixel of the 2 x 2 block at (x, y) lies in the picture and is not
+// fully transparent.
+bool AnyVisible(const CSurface* src, int x, int y) {
+    if (src->bits == nullptr) {
+        return false;
+    }
+    for (int row = y; row <= y + 1; ++row) {
+        if (row < 0 || row >= src->height) {
+            continue;
+        }
+        const std::uint32_t* pixels = src->Row(row);
+        for (int column = x; column <= x + 1; ++column) {
+            if (column >= 0 && column < src->width && (pixels[column] >> 24) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::uint32_t CSurface::SampleOver(const CSurface* src, int x, int y, std::uint32_t d) {
@@ -124,15 +144,19 @@ void CSurface::DrawRotated(CSurface* dst, const CSurface* src, const RECT* clip,
             }
             const int dx = centreX + j;
             const int dy = centreY + i;
-            const bool inside = dx >= 0 && dy >= 0 && dx < dst->width && dy < dst->height;
-            const std::uint32_t d = inside ? dst->Row(dy)[dx] : 0;
+            if (dx < 0 || dy < 0 || dx >= dst->width || dy >= dst->height ||
+                !AnyVisible(src, px, py)) {
+                // Nothing to write, or four samples of the destination
+                // pixel itself, which mix back to that pixel.
+                continue;
+            }
+            std::uint32_t& target = dst->Row(dy)[dx];
+            const std::uint32_t d = target;
             const std::uint32_t p00 = SampleOver(src, px, py, d);
             const std::uint32_t p01 = SampleOver(src, px, py + 1, d);
             const std::uint32_t p10 = SampleOver(src, px + 1, py, d);
             const std::uint32_t p11 = SampleOver(src, px + 1, py + 1, d);
-            if (inside) {
-                dst->Row(dy)[dx] = Bilinear(p00, p01, p10, p11, fx, fy) | (d & 0xFF000000u);
-            }
+            target = Bilinear(p00, p01, p10, p11, fx, fy) | (d & 0xFF000000u);
         }
     }
 }
