@@ -23,8 +23,9 @@ packages=(
     # glyph text: FreeType and fontconfig (the CJK gothic comes with
     # fonts-noto-cjk above); zlib for the PNG the glyph tests write
     libfreetype-dev libfontconfig-dev zlib1g-dev
-    # desktop backend: Qt 6 widgets on X11
-    qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
+    # desktop backend: Qt 6 widgets on X11, and glib for the idle wait on
+    # Qt's own event sources
+    qt6-base-dev qt6-qpa-plugins libxcb1-dev libglib2.0-dev fonts-dejavu-core
     # Qt's own texts (standard buttons, the file dialog) in the user's language
     qt6-translations-l10n
     # desktop tests and the idle measurement: a private X server, a window

@@ -45,6 +45,23 @@ TEST(DesktopPixels, FallbackDrawsStraightColourOpaqueOrNothing) {
     EXPECT_EQ(row(0)[2], 0u);
 }
 
+TEST(DesktopPixels, ChangedAreaBoundsTheDifferingPixels) {
+    QImage before(8, 6, QImage::Format_ARGB32_Premultiplied);
+    before.fill(0x80102030u);
+    QImage after = before.copy();
+    EXPECT_TRUE(ChangedArea(before, after).isEmpty());
+    after.setPixel(2, 1, 0xFF000000u);
+    after.setPixel(6, 4, 0x00000000u);
+    EXPECT_EQ(ChangedArea(before, after), QRect(2, 1, 5, 4));
+    // The last column alone, so the scan from the right is exercised too.
+    QImage edge = before.copy();
+    edge.setPixel(7, 5, 0xFFFFFFFFu);
+    EXPECT_EQ(ChangedArea(before, edge), QRect(7, 5, 1, 1));
+    // A first picture, or one of another size or format, is new everywhere.
+    EXPECT_EQ(ChangedArea(QImage(), after), after.rect());
+    EXPECT_EQ(ChangedArea(before, before.convertToFormat(QImage::Format_RGB32)), before.rect());
+}
+
 TEST(DesktopPixels, ShapeFollowsTheThresholds) {
     std::vector<std::uint8_t> translucent = ShapeOf(kView, kShapeAlphaTranslucent);
     std::vector<std::uint8_t> opaque = ShapeOf(kView, kShapeAlphaOpaque);

@@ -77,9 +77,10 @@ bool CorePlatform::TakeMessage(MSG* message, bool remove) {
 
 bool CorePlatform::PeekMessage(MSG* message, UINT removeFlags) {
     bool remove = (removeFlags & PM_REMOVE) != 0;
-    if (queue_.empty()) {
+    if (queue_.empty() && !nativeEventsTaken_) {
         driver_.PollEvents();
     }
+    nativeEventsTaken_ = false;
     if (TakeMessage(message, remove)) {
         return true;
     }
@@ -194,6 +195,7 @@ void CorePlatform::WaitIdle(DWORD frameDueTime) {
         due = std::min(due, *posted);
     }
     driver_.WaitEvents(due);
+    nativeEventsTaken_ = true;
 }
 
 void CorePlatform::Sleep(DWORD milliseconds) {

@@ -181,6 +181,9 @@ private:
     std::deque<MSG> queue_;
     std::vector<TimedPost> timed_;
     std::optional<int> quitCode_;
+    // The idle wait has just handed the native events over, so the
+    // PeekMessage right after it need not ask the driver again.
+    bool nativeEventsTaken_ = false;
     bool lost_ = false; // the display went away: nothing native can answer
     std::vector<std::string>* callLog_ = nullptr;
 };

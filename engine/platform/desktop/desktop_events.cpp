@@ -3,6 +3,7 @@
 // display connection lost.
 #include "desktop_platform.h"
 
+#include "desktop_event_wait.h"
 #include "desktop_icons.h"
 #include "desktop_translate.h"
 #include "desktop_translations.h"
@@ -26,14 +27,18 @@ std::string g_programName;
 char* g_argv[] = {nullptr, nullptr};
 QApplication* g_application = nullptr;
 
-// Hands the X server's DestroyNotify events for our windows to the driver.
-class NativeLossFilter final : public QAbstractNativeEventFilter {
+// Tells the driver of the X server's events that may have moved our windows
+// and of DestroyNotify events for them.
+class NativeWindowFilter final : public QAbstractNativeEventFilter {
 public:
-    explicit NativeLossFilter(std::function<void(WId)> onDestroyed)
-        : onDestroyed_(std::move(onDestroyed)) {}
+    NativeWindowFilter(std::function<void()> onMoved, std::function<void(WId)> onDestroyed)
+        : onMoved_(std::move(onMoved)), onDestroyed_(std::move(onDestroyed)) {}
     bool nativeEventFilter(const QByteArray& eventType, void* message,
                            qintptr* /*result*/) override {
         if (eventType == "xcb_generic_event_t") {
+            if (x11::MayMoveWindows(message)) {
+                onMoved_();
+            }
             if (std::optional<WId> destroyed = x11::DestroyedWindow(message)) {
                 onDestroyed_(*destroyed);
             }
@@ -42,6 +47,7 @@ public:
     }
 
 private:
+    std::function<void()> onMoved_;
     std::function<void(WId)> onDestroyed_;
 };
 
@@ -51,6 +57,10 @@ DesktopPlatform::DesktopPlatform() {
     // Exact placement, keep-above and the system move need X11; on a Wayland
     // session that is XWayland. A platform the user chose is kept.
     setenv("QT_QPA_PLATFORM", "xcb", 0);
+    // With shared-memory images Qt waits for the X server to finish with the
+    // last picture before every paint, a round trip that wakes two threads;
+    // the gadgets' windows are small enough to send their pixels instead.
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
     if (QCoreApplication::instance() == nullptr) {
         std::error_code error;
         g_programName = std::filesystem::read_symlink("/proc/self/exe", error).filename();
@@ -80,9 +90,10 @@ DesktopPlatform::DesktopPlatform() {
     state_.terminationSignals = std::make_unique<TerminationSignals>([this] { CloseOnSignal(); });
 
     if (state_.x11) {
-        state_.lossFilter = std::make_unique<NativeLossFilter>(
+        state_.nativeFilter = std::make_unique<NativeWindowFilter>(
+            [this] { state_.knownOrigins.clear(); },
             [this](WId native) { OnNativeWindowDestroyed(native); });
-        qApp->installNativeEventFilter(state_.lossFilter.get());
+        qApp->installNativeEventFilter(state_.nativeFilter.get());
     }
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
                      [this](Qt::ApplicationState state) {
@@ -100,8 +111,8 @@ DesktopPlatform::DesktopPlatform() {
 }
 
 DesktopPlatform::~DesktopPlatform() {
-    if (state_.lossFilter != nullptr) {
-        qApp->removeNativeEventFilter(state_.lossFilter.get());
+    if (state_.nativeFilter != nullptr) {
+        qApp->removeNativeEventFilter(state_.nativeFilter.get());
     }
     state_.closeServers.clear();
     state_.trays.clear();
@@ -173,7 +184,7 @@ std::uint64_t DesktopPlatform::MonotonicMs() {
 }
 
 void DesktopPlatform::PollEvents() {
-    if (CheckDisplay()) {
+    if (CheckDisplay() && WaitForToolkitEvents(0) != ToolkitWait::TimedOut) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
@@ -184,13 +195,27 @@ void DesktopPlatform::WaitEvents(std::optional<std::uint64_t> dueMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
     }
+    int timeoutMs = -1;
     if (dueMs) {
         std::uint64_t now = MonotonicMs();
-        if (*dueMs <= now) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            return;
-        }
-        state_.frameTimer->start(static_cast<int>(std::min<std::uint64_t>(*dueMs - now, 60000)));
+        timeoutMs =
+            *dueMs <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(*dueMs - now, 60000));
+    }
+    switch (WaitForToolkitEvents(timeoutMs)) {
+    case ToolkitWait::TimedOut:
+        return;
+    case ToolkitWait::EventsReady:
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    case ToolkitWait::NotSupported:
+        break;
+    }
+    if (timeoutMs == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    if (timeoutMs > 0) {
+        state_.frameTimer->start(timeoutMs);
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

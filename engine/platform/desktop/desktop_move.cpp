@@ -52,7 +52,7 @@ void DesktopPlatform::RunSystemMove(CoreWindow& record, ModalRun& run) {
     // the window off the pointer by that error. Asking for the place the
     // server reports corrects the record and moves nothing.
     QWindow& handle = *widget.windowHandle();
-    if (QPoint origin = ClientOrigin(widget); origin != handle.position()) {
+    if (QPoint origin = ClientOrigin(widget, Asking::Afresh); origin != handle.position()) {
         handle.setPosition(origin);
     }
     if (!handle.startSystemMove()) {
@@ -69,7 +69,7 @@ void DesktopPlatform::RunSystemMove(CoreWindow& record, ModalRun& run) {
     QElapsedTimer settling;
     settling.start();
     ProcessEventsUntil(run, kButtonPollMs, [&] {
-        return ClientOrigin(widget) == widget.mapToGlobal(QPoint(0, 0)) ||
+        return ClientOrigin(widget, Asking::Afresh) == widget.mapToGlobal(QPoint(0, 0)) ||
                settling.elapsed() > kSettleLimitMs;
     });
 }

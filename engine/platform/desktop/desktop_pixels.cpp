@@ -51,6 +51,31 @@ QImage FallbackImage(const PixelView& premultiplied) {
     });
 }
 
+QRect ChangedArea(const QImage& previous, const QImage& next) {
+    if (previous.size() != next.size() || previous.format() != next.format() ||
+        next.depth() != 32) {
+        return next.rect();
+    }
+    QRect changed;
+    for (int y = 0; y < next.height(); ++y) {
+        const auto* before = reinterpret_cast<const std::uint32_t*>(previous.constScanLine(y));
+        const auto* after = reinterpret_cast<const std::uint32_t*>(next.constScanLine(y));
+        int left = 0;
+        int right = next.width() - 1;
+        while (left <= right && before[left] == after[left]) {
+            ++left;
+        }
+        if (left > right) {
+            continue;
+        }
+        while (before[right] == after[right]) {
+            --right;
+        }
+        changed |= QRect(left, y, right - left + 1, 1);
+    }
+    return changed;
+}
+
 std::vector<std::uint8_t> ShapeOf(const PixelView& picture, std::uint8_t minAlpha) {
     std::vector<std::uint8_t> shape(static_cast<std::size_t>(picture.width) * picture.height);
     for (int y = 0; y < picture.height; ++y) {

@@ -23,6 +23,10 @@ QImage TranslucentImage(const PixelView& premultiplied);
 // their colour instead of fading to black.
 QImage FallbackImage(const PixelView& premultiplied);
 
+// The smallest rectangle holding every pixel that differs between two
+// pictures; all of next when their sizes or formats differ.
+QRect ChangedArea(const QImage& previous, const QImage& next);
+
 // One byte per pixel, top-down: 1 where alpha >= minAlpha.
 std::vector<std::uint8_t> ShapeOf(const PixelView& picture, std::uint8_t minAlpha);
 // The shape as a region of horizontal runs.

@@ -85,6 +85,13 @@ struct DesktopControl {
     bool settingText = false; // text set by the program, not typed
 };
 
+// A window's place on the X server (device pixels) and Qt's record of the
+// window when it was asked.
+struct KnownOrigin {
+    QPoint origin;
+    QRect qtGeometry;
+};
+
 // Everything the driver keeps, in one place.
 struct DesktopState {
     bool x11 = false; // the Qt platform is xcb
@@ -93,7 +100,12 @@ struct DesktopState {
     std::map<HWND, std::unique_ptr<DesktopDialog>> dialogs;
     std::map<HWND, DesktopControl> controls;
     std::unique_ptr<QTimer> frameTimer;
-    std::unique_ptr<QAbstractNativeEventFilter> lossFilter;
+    std::unique_ptr<QAbstractNativeEventFilter> nativeFilter;
+    // Where the X server has our windows' client areas, asked once and kept
+    // until an event may have moved a window or Qt's own record of the
+    // window changes: a clock presenting every second would otherwise pay a
+    // round trip, two thread wake-ups, each time.
+    std::map<WId, KnownOrigin> knownOrigins;
     std::map<HWND, std::unique_ptr<QSystemTrayIcon>> trays;
     std::vector<int> instanceLocks; // descriptors held for the life of the process
     std::map<HWND, std::unique_ptr<QLocalServer>> closeServers;
@@ -183,8 +195,10 @@ private:
     QWidget* WidgetOf(HWND window);
     // The client area's top-left corner on the screen, in logical pixels. On
     // X11 the server is asked: Qt's own idea lags behind a move the window
-    // manager just made.
-    QPoint ClientOrigin(QWidget& widget) const;
+    // manager just made. A kept answer may lag as much until the window
+    // manager's event arrives; what waits for a move to land asks afresh.
+    enum class Asking { MayKeep, Afresh };
+    QPoint ClientOrigin(QWidget& widget, Asking asking = Asking::MayKeep);
     void BuildControl(CoreWindow& control, QWidget& parent);
     void PlaceControl(const CoreWindow& control, QWidget& widget);
     // Dialogs, boxes and the open-file dialog: a modal frame with a close

@@ -61,7 +61,13 @@ bool DesktopPlatform::BlitLayered(CoreWindow& window, const PixelView& premultip
         widget.setGeometry(target);
     }
     ApplyLayeredShape(widget, premultiplied, translucent);
-    widget.picture = translucent ? TranslucentImage(premultiplied) : FallbackImage(premultiplied);
-    widget.update();
+    QImage next = translucent ? TranslucentImage(premultiplied) : FallbackImage(premultiplied);
+    // Only what changed goes to the X server: a clock's second hand is a
+    // small part of its face, and a whole face fills the socket's buffer.
+    QRect changed = ChangedArea(widget.picture, next);
+    widget.picture = std::move(next);
+    if (!changed.isEmpty()) {
+        widget.update(changed);
+    }
     return true;
 }

@@ -69,8 +69,13 @@ void DesktopPlatform::Sleep(DWORD milliseconds) {
 LocalTime DesktopPlatform::GetLocalTime() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
+    // Asked every frame; the time zone arithmetic is done once a second.
+    static std::time_t convertedSecond = -1;
+    static std::tm local{};
+    if (seconds != convertedSecond) {
+        ::localtime_r(&seconds, &local);
+        convertedSecond = seconds;
+    }
     auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
     LocalTime time;
     time.year = static_cast<WORD>(local.tm_year + 1900);

@@ -62,8 +62,16 @@ void DesktopWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !PresentsCrisp(devicePixelRatioF()));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), background);
-    painter.drawImage(QPoint(0, 0), picture);
+    // Qt's raster engine spreads a fill taller than about 96 device lines
+    // over its thread pool, waking two threads on every present for a few
+    // microseconds of work each; bands of 64 lines keep it on this thread.
+    const int band = std::max(1, static_cast<int>(64 / devicePixelRatioF()));
+    const QRect area = event->rect();
+    for (int top = area.top(); top <= area.bottom(); top += band) {
+        painter.setClipRect(QRect(area.left(), top, area.width(), band));
+        painter.fillRect(area, background);
+        painter.drawImage(QPoint(0, 0), picture);
+    }
 }
 
 DesktopWindow* DesktopPlatform::Find(HWND window) {
@@ -226,9 +234,16 @@ void DesktopPlatform::ReadGeometry(CoreWindow& record) {
     record.frame = RECT{frame.left(), frame.top(), frame.right(), frame.bottom()};
 }
 
-QPoint DesktopPlatform::ClientOrigin(QWidget& widget) const {
+QPoint DesktopPlatform::ClientOrigin(QWidget& widget, Asking asking) {
     if (state_.x11 && widget.isVisible()) {
-        if (std::optional<QPoint> origin = x11::WindowOrigin(widget.winId())) {
+        WId native = widget.winId();
+        auto known = state_.knownOrigins.find(native);
+        if (asking == Asking::MayKeep && known != state_.knownOrigins.end() &&
+            known->second.qtGeometry == widget.geometry()) {
+            return ToLogical(known->second.origin, ScaleOf(widget));
+        }
+        if (std::optional<QPoint> origin = x11::WindowOrigin(native)) {
+            state_.knownOrigins[native] = KnownOrigin{*origin, widget.geometry()};
             return ToLogical(*origin, ScaleOf(widget));
         }
     }

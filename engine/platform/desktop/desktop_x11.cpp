@@ -164,6 +164,20 @@ std::optional<WId> DestroyedWindow(const void* event) {
     return static_cast<WId>(static_cast<const xcb_destroy_notify_event_t*>(event)->window);
 }
 
+bool MayMoveWindows(const void* event) {
+    switch (static_cast<const xcb_generic_event_t*>(event)->response_type & 0x7F) {
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ConnectionBroken() {
     xcb_connection_t* connection = Connection();
     return connection != nullptr && xcb_connection_has_error(connection) != 0;

@@ -27,6 +27,10 @@ std::optional<QPoint> WindowOrigin(WId window);
 // The window a DestroyNotify event (a native event of Qt's xcb platform)
 // reports destroyed; nullopt for any other event.
 std::optional<WId> DestroyedWindow(const void* event);
+// The event tells that some window was moved, resized, reparented, mapped
+// or unmapped, which may have moved one of ours on the screen: a window
+// manager moving a frame sends its client a synthetic ConfigureNotify.
+bool MayMoveWindows(const void* event);
 // The connection to the X server has failed for good.
 bool ConnectionBroken();
 
