@@ -39,34 +39,8 @@ void NarrowColumns(double base, double slope, double lo, double hi, int& first, 
     last = std::min(last, static_cast<int>(std::ceil(b)) + 1);
 }
 
-// Some pixel of the 2 x 2 block at (x, y) lies in the picture and is not
-// fully transparent.
-bool AnyVisible(const CSurface* src, int x, int y) {
-    if (src->bits == nullptr) {
-        return false;
-    }
-    for (int row = y; row <= y + 1; ++row) {
-        if (row < 0 || row >= src->height) {
-            continue;
-        }
-        const std::uint32_t* pixels = src->Row(row);
-        for (int column = x; column <= x + 1; ++column) {
-            if (column >= 0 && column < src->width && (pixels[column] >> 24) != 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-std::uint32_t CSurface::SampleOver(const CSurface* src, int x, int y, std::uint32_t d) {
-    if (src == nullptr || src->bits == nullptr || x < 0 || y < 0 || x >= src->width ||
-        y >= src->height) {
-        return d;
-    }
-    std::uint32_t s = src->Row(y)[x];
+// A source pixel over the destination pixel d; transparent leaves d.
+std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
     std::uint32_t a = s >> 24;
     if (a == 0) {
         return d;
@@ -79,6 +53,21 @@ std::uint32_t CSurface::SampleOver(const CSurface* src, int x, int y, std::uint3
         result |= (Channel(s, shift) * a + Channel(d, shift) * (255 - a)) >> 8 << shift;
     }
     return result;
+}
+
+// The pixel at (x, y), or a transparent one outside the picture.
+std::uint32_t PixelOrClear(const CSurface* src, int x, int y) {
+    if (src == nullptr || src->bits == nullptr || x < 0 || y < 0 || x >= src->width ||
+        y >= src->height) {
+        return 0;
+    }
+    return src->Row(y)[x];
+}
+
+} // namespace
+
+std::uint32_t CSurface::SampleOver(const CSurface* src, int x, int y, std::uint32_t d) {
+    return Over(PixelOrClear(src, x, y), d);
 }
 
 std::uint32_t CSurface::Bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10,
@@ -144,19 +133,22 @@ void CSurface::DrawRotated(CSurface* dst, const CSurface* src, const RECT* clip,
             }
             const int dx = centreX + j;
             const int dy = centreY + i;
-            if (dx < 0 || dy < 0 || dx >= dst->width || dy >= dst->height ||
-                !AnyVisible(src, px, py)) {
-                // Nothing to write, or four samples of the destination
-                // pixel itself, which mix back to that pixel.
+            if (dx < 0 || dy < 0 || dx >= dst->width || dy >= dst->height) {
+                continue;
+            }
+            const std::uint32_t s00 = PixelOrClear(src, px, py);
+            const std::uint32_t s01 = PixelOrClear(src, px, py + 1);
+            const std::uint32_t s10 = PixelOrClear(src, px + 1, py);
+            const std::uint32_t s11 = PixelOrClear(src, px + 1, py + 1);
+            if (((s00 | s01 | s10 | s11) >> 24) == 0) {
+                // Four samples of the destination pixel itself, which mix
+                // back to that pixel.
                 continue;
             }
             std::uint32_t& target = dst->Row(dy)[dx];
             const std::uint32_t d = target;
-            const std::uint32_t p00 = SampleOver(src, px, py, d);
-            const std::uint32_t p01 = SampleOver(src, px, py + 1, d);
-            const std::uint32_t p10 = SampleOver(src, px + 1, py, d);
-            const std::uint32_t p11 = SampleOver(src, px + 1, py + 1, d);
-            target = Bilinear(p00, p01, p10, p11, fx, fy) | (d & 0xFF000000u);
+            target = Bilinear(Over(s00, d), Over(s01, d), Over(s10, d), Over(s11, d), fx, fy) |
+                     (d & 0xFF000000u);
         }
     }
 }
