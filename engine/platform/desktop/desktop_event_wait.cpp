@@ -32,7 +32,8 @@ ToolkitWait WaitForToolkitEvents(int timeoutMs) {
     if (!ToolkitRunsOnGlib()) {
         return ToolkitWait::NotSupported;
     }
-    GMainContext* context = g_main_context_default();
+    // Asked once: glib takes a global lock to answer.
+    static GMainContext* const context = g_main_context_default();
     if (!g_main_context_acquire(context)) {
         return ToolkitWait::NotSupported;
     }
