@@ -261,7 +261,8 @@ void CMGFile::ReportMissing(const char16_t* path, const char16_t* archiveName) c
 std::uint8_t* CMGFile::ReadAll(const char16_t* path, const char16_t* archiveName, DWORD* size) {
     if (!View(path).empty()) {
         // Read errors are not checked: the block holds whatever was read.
-        if (auto file = RegularFile::Open(NativePath(path)); file && file->Size() <= UINT32_MAX) {
+        if (auto file = RegularFile::Open(NativePath(path));
+            file && file->Size() <= kMaxLoadBytes) {
             auto length = static_cast<DWORD>(file->Size());
             auto* block = new std::uint8_t[length]();
             file->ReadHead(block, length);

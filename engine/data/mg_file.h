@@ -25,12 +25,16 @@ public:
     CMGFile(const CMGFile&) = delete;
     CMGFile& operator=(const CMGFile&) = delete;
 
+    static constexpr std::uint64_t kMaxLoadBytes = std::uint64_t{64} << 20;
+
     // Each takes the loose file's full path and the bare name to look up in
     // the archive; either may be absent (nullptr or empty). Blocks are new
     // arrays owned by the caller.
     //
     // All of the file's bytes, no terminator; the size goes to size (which
     // may be absent). Not found: the "%s无法找到。" message box, nullptr.
+    // A loose file larger than kMaxLoadBytes is not read and counts as not
+    // found: no parser takes more, and the block would be allocated first.
     virtual std::uint8_t* ReadAll(const char16_t* path, const char16_t* archiveName, DWORD* size);
     // A block of n bytes holding the first min(n, file size) bytes; the rest
     // of the block is zero. An archive entry's bytes are those a whole read

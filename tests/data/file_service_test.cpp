@@ -141,6 +141,17 @@ TEST_F(FileServiceTest, ReadHeadPadsAShortFile) {
     EXPECT_EQ(std::string(head.get(), head.get() + 4), "RIFF");
 }
 
+TEST_F(FileServiceTest, ALooseFileOverTheLoadLimitIsNotRead) {
+    // Sparse: the size is there, the disk blocks are not.
+    WriteFileText(programFolder / "huge.wav", "");
+    fs::resize_file(programFolder / "huge.wav", CMGFile::kMaxLoadBytes + 1);
+    CMGFile files;
+    DWORD size = 5;
+    EXPECT_EQ(files.LoadFile(u"huge.wav", &size), nullptr);
+    ASSERT_EQ(platform.MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform.MessageBoxes()[0].text, u"huge.wav无法找到。");
+}
+
 TEST_F(FileServiceTest, AnEmptyFileIsABlockOfSizeZero) {
     WriteFileText(programFolder / "empty.txt", "");
     CMGFile files;
