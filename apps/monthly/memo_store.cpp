@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,32 @@ void WriteRow(CTabDataBase& memos, int row, const MemoRecord& record) {
     SetNumber(memos, row, kReserved, record.reserved3);
     SetNumber(memos, row, kIcon, record.icon);
     memos.SetCell(row, kText, record.text.c_str());
+}
+
+// A hand-made month file can have shorter rows than a memo; its table is
+// widened first, or the new memo's icon and text would be dropped unseen.
+void WidenToMemoColumns(CTabDataBase& memos) {
+    const int rows = memos.Rows();
+    const int columns = memos.Columns();
+    if (columns >= kColumns ||
+        static_cast<std::size_t>(rows) * kColumns > CTabDataBase::kMaxCells) {
+        return;
+    }
+    std::vector<std::optional<std::u16string>> cells;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const char16_t* cell = memos.GetCell(row, column);
+            cells.push_back(cell == nullptr ? std::nullopt : std::optional(std::u16string(cell)));
+        }
+    }
+    memos.Create(rows, kColumns);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (const auto& cell = cells[static_cast<std::size_t>(row * columns + column)]) {
+                memos.SetCell(row, column, cell->c_str());
+            }
+        }
+    }
 }
 
 // Day and the two sort fields as one ordering key, 64-bit so that any day
@@ -95,6 +124,7 @@ void PutMemo(CTabDataBase& memos, const MemoRecord& record) {
         WriteRow(memos, 0, record);
         return;
     }
+    WidenToMemoColumns(memos);
     long long key = SortKey(record.day, record.reserved1, record.reserved2);
     int insertAt = memos.Rows();
     for (int row = 0; row < memos.Rows(); ++row) {

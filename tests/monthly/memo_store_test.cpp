@@ -131,3 +131,16 @@ TEST_F(MemoStoreTest, HugeDaysAndLongMemosOfAFileSurviveTheNextSave) {
                                      u"300000\t0\t0\t0\t0\tlater\r\n"
                                      u"2147483647\t99\t99\t0\t0\tfarther\r\n");
 }
+
+// A hand-made file with short rows: a new memo still keeps all its fields,
+// and the old rows keep their cells.
+TEST_F(MemoStoreTest, AFileWithFewerColumnsKeepsANewMemoWhole) {
+    std::ofstream(Path(2009, 7), std::ios::binary) << "3\t0\r\n8\r\n";
+    LoadMonthMemos(memos, *file, 2009, 7);
+    Put(5, u"五", 2);
+    MemoRecord record;
+    ASSERT_EQ(ReadMemo(memos, FindMemo(memos, 5), &record), 1);
+    EXPECT_EQ(record.text, u"五");
+    EXPECT_EQ(record.icon, 2);
+    EXPECT_EQ(FileText(2009, 7), u"3\t0\t\t\t\t\r\n5\t0\t0\t0\t2\t五\r\n8\t\t\t\t\t\r\n");
+}
