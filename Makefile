@@ -18,7 +18,9 @@ build-release: deps
 	cmake --preset release
 	cmake --build --preset release
 
-run: build-release
+run: deps
+	@scripts/run-gadgets.sh --check-display
+	@$(MAKE) --no-print-directory build-release
 	scripts/run-gadgets.sh build/release/bin
 
 test: build

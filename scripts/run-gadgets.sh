@@ -8,6 +8,8 @@
 # faked. Without an X display it says so and fails.
 #
 #   scripts/run-gadgets.sh [BIN_DIR]
+#   scripts/run-gadgets.sh --check-display   (only the display check, so
+#                                             make run fails before building)
 set -uo pipefail
 
 bin_dir=${1:-build/release/bin}
@@ -24,6 +26,7 @@ fail() {
 screen=$(xwininfo -root 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {if (w) print w, h}')
 [ -n "$screen" ] || fail "cannot open the X display $DISPLAY"
 read -r screen_w screen_h <<<"$screen"
+[ "$bin_dir" != --check-display ] || exit 0
 
 # ini_value FILE SECTION KEY: the key's value in the section, if any.
 ini_value() {
