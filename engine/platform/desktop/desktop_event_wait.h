@@ -11,5 +11,7 @@ enum class ToolkitWait {
 };
 
 // Waits up to timeoutMs (negative: without a limit) for the toolkit's
-// sources. Runs on the GUI thread.
+// sources. Runs on the GUI thread. While the toolkit does nothing between
+// waits, most waits only poll the descriptors the last full look at its
+// sources found; a full look comes at least twice a second.
 ToolkitWait WaitForToolkitEvents(int timeoutMs);
