@@ -110,9 +110,9 @@ void CApp::ComposeAndPresent() {
     if (backBuffer == nullptr) {
         return;
     }
-    ComposeFace(face, images, now, digital24, backBuffer.get());
+    composer.Compose(face, images, now, digital24, backBuffer.get());
     sceneManager->Draw(backBuffer.get());
-    // Premultiplying changes the buffer, so each frame is composed afresh.
+    // Premultiplying changes the buffer; the composer keeps its own copy.
     CSurface::Premultiply(backBuffer.get());
     RECT rect{};
     Sys().GetWindowRect(hWnd, &rect);

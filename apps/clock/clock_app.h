@@ -38,6 +38,7 @@ public:
     CDesktopIntegration desktop;
 
     FaceImages images;
+    FaceComposer composer;
     std::unique_ptr<CSurface> backBuffer;
     std::unique_ptr<C2DManager> sceneManager;
 

@@ -1,6 +1,9 @@
 #include "face_composer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -57,7 +60,7 @@ bool Shown(FaceShown shown, const LocalTime& now, int digital24) {
 }
 
 void DrawRotatedLayer(const FaceLayer& layer, CSurface* parts, const LocalTime& now, int index,
-                      CSurface* backBuffer) {
+                      CSurface* backBuffer, const RECT& area) {
     int x0 = layer.source.sx + layer.source.stepX * index;
     if (layer.value == FaceValue::MinuteHand || layer.value == FaceValue::HourHand) {
         HandAngles angles = HandAnglesAt(now.hour, now.minute);
@@ -66,8 +69,99 @@ void DrawRotatedLayer(const FaceLayer& layer, CSurface* parts, const LocalTime& 
         parts->angle = layer.degrees / 180.0f * kPi;
     }
     const bool clipped = layer.clip.right > layer.clip.left;
-    CSurface::DrawRotated(backBuffer, parts, clipped ? &layer.clip : nullptr, layer.x, layer.y,
-                          layer.source.w, layer.source.h, x0);
+    CSurface::DrawRotatedWithin(backBuffer, area, parts, clipped ? &layer.clip : nullptr, layer.x,
+                                layer.y, layer.source.w, layer.source.h, x0);
+}
+
+RECT Intersection(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return r.left < r.right && r.top < r.bottom ? r : RECT{};
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (a.left >= a.right || a.top >= a.bottom) {
+        return b;
+    }
+    if (b.left >= b.right || b.top >= b.bottom) {
+        return a;
+    }
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+bool IsEmpty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+// Every destination pixel the layer's blit may change, at any tile or angle.
+RECT Reach(const FaceLayer& layer) {
+    if (layer.blit != FaceBlit::Rotated) {
+        return RECT{layer.x, layer.y, layer.x + layer.source.w, layer.y + layer.source.h};
+    }
+    // The rotated strip stays within its half-diagonal of the centre, plus
+    // the two pixels of margin the rotated drawing visits.
+    int hw = layer.source.w / 2;
+    int hh = layer.source.h / 2;
+    int reach = static_cast<int>(std::sqrt(static_cast<float>(hw * hw + hh * hh))) + 3;
+    return RECT{layer.x - reach, layer.y - reach, layer.x + reach + 1, layer.y + reach + 1};
+}
+
+// What a layer shows at a time; equal looks draw equal pixels.
+FaceComposer::LayerLook LookOf(const FaceLayer& layer, const LocalTime& now, int digital24) {
+    FaceComposer::LayerLook look;
+    look.shown = Shown(layer.shown, now, digital24);
+    look.tile = TileIndex(layer, now, digital24);
+    if (layer.value == FaceValue::MinuteHand || layer.value == FaceValue::HourHand) {
+        HandAngles angles = HandAnglesAt(now.hour, now.minute);
+        look.angle = layer.value == FaceValue::MinuteHand ? angles.minute : angles.hour;
+    }
+    return look;
+}
+
+// The face image over the area (transparency without one), then every
+// layer in table order, each changing only pixels inside the area.
+void ComposeWithin(const ClockFace& clockFace, const FaceImages& images, const LocalTime& now,
+                   int digital24, CSurface* backBuffer, const RECT& area) {
+    if (images.face != nullptr) {
+        CSurface::Copy(backBuffer, images.face.get(), area.left, area.top, area.Width(),
+                       area.Height(), area.left, area.top);
+    } else {
+        for (int y = area.top; y < area.bottom; ++y) {
+            std::memset(backBuffer->Row(y) + area.left, 0,
+                        sizeof(std::uint32_t) * static_cast<std::size_t>(area.Width()));
+        }
+    }
+    for (const FaceLayer& layer : clockFace.layers) {
+        CSurface* parts = images.parts[layer.image].get();
+        if (parts == nullptr || !Shown(layer.shown, now, digital24)) {
+            continue;
+        }
+        RECT part = Intersection(Reach(layer), area);
+        if (IsEmpty(part)) {
+            continue;
+        }
+        int index = TileIndex(layer, now, digital24);
+        const SourceTile& source = layer.source;
+        int sx = source.sx + source.stepX * index + (part.left - layer.x);
+        int sy = source.sy + source.stepY * index + (part.top - layer.y);
+        int w = part.Width();
+        int h = part.Height();
+        switch (layer.blit) {
+        case FaceBlit::Copy:
+            CSurface::Copy(backBuffer, parts, part.left, part.top, w, h, sx, sy);
+            break;
+        case FaceBlit::BlendAlpha:
+            CSurface::BlendAlpha(backBuffer, parts, part.left, part.top, w, h, sx, sy);
+            break;
+        case FaceBlit::BlendAdd:
+            CSurface::BlendAdd(backBuffer, parts, part.left, part.top, w, h, sx, sy);
+            break;
+        case FaceBlit::Rotated:
+            DrawRotatedLayer(layer, parts, now, index, backBuffer, area);
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -93,35 +187,42 @@ void FaceImages::Load(const ClockFace& clockFace) {
 
 void ComposeFace(const ClockFace& clockFace, const FaceImages& images, const LocalTime& now,
                  int digital24, CSurface* backBuffer) {
-    if (images.face != nullptr) {
-        CSurface::Copy(backBuffer, images.face.get(), 0, 0, backBuffer->width, backBuffer->height,
-                       0, 0);
-    } else {
-        std::memset(backBuffer->bits, 0,
-                    sizeof(std::uint32_t) * backBuffer->width * backBuffer->height);
-    }
+    ComposeWithin(clockFace, images, now, digital24, backBuffer,
+                  RECT{0, 0, backBuffer->width, backBuffer->height});
+}
+
+void FaceComposer::Compose(const ClockFace& clockFace, const FaceImages& images,
+                           const LocalTime& now, int digital24, CSurface* backBuffer) {
+    const RECT whole{0, 0, backBuffer->width, backBuffer->height};
+    std::vector<LayerLook> looks;
+    looks.reserve(clockFace.layers.size());
     for (const FaceLayer& layer : clockFace.layers) {
-        CSurface* parts = images.parts[layer.image].get();
-        if (parts == nullptr || !Shown(layer.shown, now, digital24)) {
-            continue;
-        }
-        int index = TileIndex(layer, now, digital24);
-        const SourceTile& source = layer.source;
-        int sx = source.sx + source.stepX * index;
-        int sy = source.sy + source.stepY * index;
-        switch (layer.blit) {
-        case FaceBlit::Copy:
-            CSurface::Copy(backBuffer, parts, layer.x, layer.y, source.w, source.h, sx, sy);
-            break;
-        case FaceBlit::BlendAlpha:
-            CSurface::BlendAlpha(backBuffer, parts, layer.x, layer.y, source.w, source.h, sx, sy);
-            break;
-        case FaceBlit::BlendAdd:
-            CSurface::BlendAdd(backBuffer, parts, layer.x, layer.y, source.w, source.h, sx, sy);
-            break;
-        case FaceBlit::Rotated:
-            DrawRotatedLayer(layer, parts, now, index, backBuffer);
-            break;
-        }
+        looks.push_back(LookOf(layer, now, digital24));
     }
+    const CSurface* drawnFrom[] = {images.face.get(), images.parts[0].get(), images.parts[1].get()};
+    RECT changed{};
+    if (composed_ == nullptr || composed_->width != whole.right ||
+        composed_->height != whole.bottom || face_ != &clockFace ||
+        !std::equal(std::begin(drawnFrom), std::end(drawnFrom), std::begin(drawnFrom_))) {
+        composed_.reset(CSurface::CreateBlank(whole.right, whole.bottom));
+        if (composed_ == nullptr) {
+            ComposeFace(clockFace, images, now, digital24, backBuffer);
+            return;
+        }
+        face_ = &clockFace;
+        std::copy(std::begin(drawnFrom), std::end(drawnFrom), std::begin(drawnFrom_));
+        changed = whole;
+    } else {
+        for (std::size_t i = 0; i < looks.size(); ++i) {
+            if (!(looks[i] == looks_[i])) {
+                changed = Union(changed, Reach(clockFace.layers[i]));
+            }
+        }
+        changed = Intersection(changed, whole);
+    }
+    if (!IsEmpty(changed)) {
+        ComposeWithin(clockFace, images, now, digital24, composed_.get(), changed);
+    }
+    looks_ = std::move(looks);
+    CSurface::Copy(backBuffer, composed_.get(), 0, 0, whole.right, whole.bottom, 0, 0);
 }

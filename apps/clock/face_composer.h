@@ -5,6 +5,7 @@
 #include "imaging/surface.h"
 
 #include <memory>
+#include <vector>
 
 struct HandAngles {
     float minute; // radians, clockwise from 12 o'clock
@@ -30,3 +31,26 @@ struct FaceImages {
 // is skipped; a missing face image leaves the buffer transparent.
 void ComposeFace(const ClockFace& clockFace, const FaceImages& images, const LocalTime& now,
                  int digital24, CSurface* backBuffer);
+
+// Composes as ComposeFace, pixel for pixel, but keeps the composed face and
+// redraws only where a layer looks different from the last call: a tick of
+// the seconds redraws the area of two digits instead of the whole face and
+// its four rotated hands.
+class FaceComposer {
+public:
+    struct LayerLook {
+        bool shown = false;
+        int tile = 0;
+        float angle = 0.0f;
+        friend bool operator==(const LayerLook&, const LayerLook&) = default;
+    };
+
+    void Compose(const ClockFace& clockFace, const FaceImages& images, const LocalTime& now,
+                 int digital24, CSurface* backBuffer);
+
+private:
+    std::unique_ptr<CSurface> composed_;
+    const ClockFace* face_ = nullptr;
+    const CSurface* drawnFrom_[3] = {};
+    std::vector<LayerLook> looks_;
+};

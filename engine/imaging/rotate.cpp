@@ -86,6 +86,14 @@ std::uint32_t CSurface::Bilinear(std::uint32_t p00, std::uint32_t p01, std::uint
 
 void CSurface::DrawRotated(CSurface* dst, const CSurface* src, const RECT* clip, int centreX,
                            int centreY, int w, int h, int x0) {
+    if (dst != nullptr) {
+        DrawRotatedWithin(dst, RECT{0, 0, dst->width, dst->height}, src, clip, centreX, centreY, w,
+                          h, x0);
+    }
+}
+
+void CSurface::DrawRotatedWithin(CSurface* dst, const RECT& area, const CSurface* src,
+                                 const RECT* clip, int centreX, int centreY, int w, int h, int x0) {
     if (dst == nullptr || src == nullptr) {
         return;
     }
@@ -101,11 +109,15 @@ void CSurface::DrawRotated(CSurface* dst, const CSurface* src, const RECT* clip,
     const int mx = Extent(r, std::sin(theta - phi), std::sin(theta + phi));
     const int my = Extent(r, std::cos(theta - phi), std::cos(theta + phi));
 
-    for (int i = -(my + 2); i <= my + 1; ++i) {
+    // Each destination pixel depends on nothing but its own old value, so
+    // rows and columns outside the area are left out whole.
+    const int firstRow = std::max(-(my + 2), area.top - centreY);
+    const int lastRow = std::min(my + 1, area.bottom - 1 - centreY);
+    for (int i = firstRow; i <= lastRow; ++i) {
         // Only the columns whose source point can fall inside the clip
         // rectangle (with a margin) are visited.
-        int first = -(mx + 2);
-        int last = mx + 1;
+        int first = std::max(-(mx + 2), area.left - centreX);
+        int last = std::min(mx + 1, area.right - 1 - centreX);
         NarrowColumns(hw + x0 + double(i) * s, c, limit.left - 2.0, limit.right + 1.0, first, last);
         NarrowColumns(hh + double(i) * c, -double(s), limit.top - 2.0, limit.bottom + 1.0, first,
                       last);

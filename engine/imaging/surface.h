@@ -91,6 +91,9 @@ public:
     // positions drawn; null means the whole strip.
     static void DrawRotated(CSurface* dst, const CSurface* src, const RECT* clip, int centreX,
                             int centreY, int w, int h, int x0);
+    // As DrawRotated, changing only the destination pixels inside area.
+    static void DrawRotatedWithin(CSurface* dst, const RECT& area, const CSurface* src,
+                                  const RECT* clip, int centreX, int centreY, int w, int h, int x0);
     // The source pixel at (x, y) over background d, weights adding up to 255.
     static std::uint32_t SampleOver(const CSurface* src, int x, int y, std::uint32_t d);
     // p01 lies below p00, p10 right of it. The result's alpha is 0.

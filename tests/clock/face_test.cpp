@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
+#include <string>
 
 using namespace clock_test;
 
@@ -155,4 +157,96 @@ TEST_F(FaceTest, HandsTurnAboutTheFaceCentreWithTheirShadows) {
     // The minute shadow is centred 2 px lower: its tip shows past the hand's.
     EXPECT_EQ(Pixel(102, 193), kShadowColour);
     EXPECT_EQ(Pixel(102, 197), 0xFF000000u);
+}
+
+namespace {
+
+// Deterministic noise with every alpha level, so that blends, rotations and
+// their edges all show in the pixels.
+std::unique_ptr<CSurface> NoiseSurface(int width, int height, std::uint32_t seed) {
+    std::unique_ptr<CSurface> surface(CSurface::CreateBlank(width, height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            surface->Row(y)[x] = seed;
+        }
+    }
+    return surface;
+}
+
+LocalTime NextSecond(LocalTime t) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    t.dayOfWeek =
+        static_cast<WORD>((t.dayOfWeek + (t.hour == 23 && t.minute == 59 && t.second == 59)) % 7);
+    if (++t.second < 60)
+        return t;
+    t.second = 0;
+    if (++t.minute < 60)
+        return t;
+    t.minute = 0;
+    if (++t.hour < 24)
+        return t;
+    t.hour = 0;
+    if (++t.day <= kDays[t.month - 1])
+        return t;
+    t.day = 1;
+    if (++t.month <= 12)
+        return t;
+    t.month = 1;
+    ++t.year;
+    return t;
+}
+
+std::string FirstDifference(const CSurface& a, const CSurface& b) {
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// The composer redraws only what changed, yet every frame equals a full
+// composition: across seconds, the minute, hour, day and year turning, a
+// jump in time, the 24-hour switch, and a face without its face image.
+TEST(FaceComposer, EveryFrameEqualsAFullComposition) {
+    for (int number = 1; number <= kClockFaceCount; ++number) {
+        const ClockFace& face = *FindClockFace(number);
+        for (bool withFaceImage : {true, false}) {
+            FaceImages images;
+            if (withFaceImage) {
+                images.face = NoiseSurface(face.width, face.height, 7u * number);
+            }
+            images.parts[0] = NoiseSurface(1024, 1024, 11u * number);
+            images.parts[1] = NoiseSurface(1024, 1024, 13u * number);
+            std::unique_ptr<CSurface> kept(CSurface::CreateBlank(face.width, face.height));
+            std::unique_ptr<CSurface> full(CSurface::CreateBlank(face.width, face.height));
+            FaceComposer composer;
+            LocalTime now{.year = 2099,
+                          .month = 12,
+                          .dayOfWeek = 4,
+                          .day = 31,
+                          .hour = 23,
+                          .minute = 59,
+                          .second = 50};
+            for (int step = 0; step < 24; ++step) {
+                int digital24 = step >= 18 ? 1 : 0;
+                if (step == 14) {
+                    now.hour = 12; // a jump: the clock was set
+                    now.minute = 29;
+                }
+                composer.Compose(face, images, now, digital24, kept.get());
+                ComposeFace(face, images, now, digital24, full.get());
+                std::string at = FirstDifference(*kept, *full);
+                ASSERT_TRUE(at.empty())
+                    << "face " << number << (withFaceImage ? "" : " without face") << ", step "
+                    << step << ": first difference at " << at;
+                now = NextSecond(now);
+            }
+        }
+    }
 }
