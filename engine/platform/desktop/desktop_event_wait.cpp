@@ -14,9 +14,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The longest stretch of quiet waits. A toolkit timer started outside
-// Qt's loop and without any event (Qt registers it without waking anyone)
-// is noticed by the next full iteration, so this bounds how late it fires.
+// How long quiet waits may go on after a full iteration. A toolkit timer
+// started outside Qt's loop and without any event (Qt registers it without
+// waking anyone) is noticed by the next full iteration, so this and one
+// wait bound how late it fires.
 constexpr auto kLongestQuietStretch = std::chrono::milliseconds(500);
 
 // What the last full iteration of glib's loop left, for the quiet waits
@@ -107,7 +108,8 @@ ToolkitWait WaitQuietly(WaitState& state, GMainContext* context, int timeoutMs,
     auto msUntil = [now](Clock::time_point when) {
         return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
     };
-    int wait = EarlierTimeout(msUntil(*state.quietUntil), timeoutMs);
+    // Not cut short at quietUntil: that would cost a wake-up of its own.
+    int wait = EarlierTimeout(static_cast<int>(kLongestQuietStretch.count()), timeoutMs);
     if (state.sourcesDue) {
         wait = std::min(wait, msUntil(*state.sourcesDue));
     }
