@@ -1,5 +1,6 @@
 // The idle wait over Qt's sources wakes for everything Qt itself would wake
 // for, also when it skips glib's iteration between quiet frames.
+#include "platform/desktop/desktop_descriptor_set.h"
 #include "platform/desktop/desktop_event_wait.h"
 
 #include <QCoreApplication>
@@ -121,6 +122,42 @@ TEST_F(ToolkitWaitTest, TimerStartedOutsideQtStillFires) {
     timer.start(20);
     ASSERT_TRUE(RunFramesUntil([&] { return fired != Clock::time_point{}; }, milliseconds(5000)));
     EXPECT_LT(fired - started, milliseconds(2000));
+}
+
+// The epoll set behind the quiet waits: a descriptor listed twice, a
+// number reused for another pipe after a fresh Watch, and a descriptor epoll
+// cannot watch (a regular file), which sends the caller back to poll.
+TEST(DescriptorSet, WatchesWhatTheListNames) {
+    int first[2];
+    ASSERT_EQ(pipe2(first, O_NONBLOCK), 0);
+    DescriptorSet set;
+    pollfd twice[] = {{first[0], POLLIN, 0}, {first[0], POLLIN | POLLPRI, 0}};
+    ASSERT_TRUE(set.Watch(twice));
+    EXPECT_EQ(set.Wait(0), 0);
+    ASSERT_EQ(write(first[1], "x", 1), 1);
+    EXPECT_EQ(set.Wait(1000), 1);
+
+    // The same list, its number now another pipe's: Watch registers afresh.
+    int readEnd = first[0];
+    close(first[0]);
+    close(first[1]);
+    int second[2];
+    ASSERT_EQ(pipe2(second, O_NONBLOCK), 0);
+    if (second[0] != readEnd) {
+        ASSERT_EQ(dup2(second[0], readEnd), readEnd);
+        close(second[0]);
+    }
+    ASSERT_TRUE(set.Watch(twice)); // the very same list
+    ASSERT_EQ(write(second[1], "y", 1), 1);
+    EXPECT_EQ(set.Wait(1000), 1);
+    close(readEnd);
+    close(second[1]);
+
+    int file = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    pollfd regular[] = {{file, POLLIN, 0}};
+    EXPECT_FALSE(set.Watch(regular));
+    close(file);
 }
 
 } // namespace

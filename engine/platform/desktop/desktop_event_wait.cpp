@@ -1,5 +1,7 @@
 #include "desktop_event_wait.h"
 
+#include "desktop_descriptor_set.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
@@ -7,8 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <vector>
+
+// glib's descriptor records are poll's on Unix.
+static_assert(sizeof(GPollFD) == sizeof(pollfd) && offsetof(GPollFD, fd) == offsetof(pollfd, fd) &&
+              offsetof(GPollFD, events) == offsetof(pollfd, events) &&
+              offsetof(GPollFD, revents) == offsetof(pollfd, revents));
 
 namespace {
 
@@ -35,6 +43,10 @@ struct WaitState {
     std::optional<Clock::time_point> quietUntil;
     std::vector<GPollFD> fds = std::vector<GPollFD>(16);
     int fdCount = 0;
+    // The same descriptors in an epoll set; polled as a list when epoll
+    // refused one.
+    DescriptorSet descriptors;
+    bool descriptorsWatched = false;
     // When a source asked to be looked at again (a Qt timer falls due).
     std::optional<Clock::time_point> sourcesDue;
 };
@@ -60,7 +72,9 @@ bool AttachToDispatcher(WaitState& state) {
     if (dispatcher == nullptr) {
         return false;
     }
-    state = WaitState{};
+    state.toolkitRunsSeen = state.toolkitRuns;
+    state.quietUntil.reset();
+    state.fdCount = 0;
     state.dispatcher = dispatcher;
     state.onGlib = dispatcher->inherits("QEventDispatcherGlib");
     // Every processEvents emits one of the two.
@@ -113,7 +127,10 @@ ToolkitWait WaitQuietly(WaitState& state, GMainContext* context, int timeoutMs,
     if (state.sourcesDue) {
         wait = std::min(wait, msUntil(*state.sourcesDue));
     }
-    int ready = PollFunction(context)(state.fds.data(), static_cast<guint>(state.fdCount), wait);
+    int ready =
+        state.descriptorsWatched
+            ? state.descriptors.Wait(wait)
+            : PollFunction(context)(state.fds.data(), static_cast<guint>(state.fdCount), wait);
     // An interrupted poll goes to Qt too: a signal's handler may have
     // written to a descriptor Qt watches.
     return ready == 0 ? ToolkitWait::TimedOut : ToolkitWait::EventsReady;
@@ -147,6 +164,10 @@ ToolkitWait WaitFully(WaitState& state, GMainContext* context, int timeoutMs) {
     state.quietUntil.reset();
     if (!ready) {
         state.quietUntil = prepared + kLongestQuietStretch;
+        // Registered afresh each time: a number in the list may name
+        // another descriptor than at the last full iteration.
+        state.descriptorsWatched = state.descriptors.Watch(std::span(
+            reinterpret_cast<const pollfd*>(state.fds.data()), static_cast<std::size_t>(count)));
     }
     return ready ? ToolkitWait::EventsReady : ToolkitWait::TimedOut;
 }
