@@ -59,39 +59,43 @@ bool Shown(FaceShown shown, const LocalTime& now, int digital24) {
     }
 }
 
+// A hand's angle follows the time; any other layer keeps its table angle.
+float AngleOf(const FaceLayer& layer, const LocalTime& now) {
+    if (layer.value == FaceValue::MinuteHand || layer.value == FaceValue::HourHand) {
+        HandAngles angles = HandAnglesAt(now.hour, now.minute);
+        return layer.value == FaceValue::MinuteHand ? angles.minute : angles.hour;
+    }
+    return layer.degrees / 180.0f * kPi;
+}
+
 void DrawRotatedLayer(const FaceLayer& layer, CSurface* parts, const LocalTime& now, int index,
                       CSurface* backBuffer, const RECT& area) {
     int x0 = layer.source.sx + layer.source.stepX * index;
-    if (layer.value == FaceValue::MinuteHand || layer.value == FaceValue::HourHand) {
-        HandAngles angles = HandAnglesAt(now.hour, now.minute);
-        parts->angle = layer.value == FaceValue::MinuteHand ? angles.minute : angles.hour;
-    } else {
-        parts->angle = layer.degrees / 180.0f * kPi;
-    }
+    parts->angle = AngleOf(layer, now);
     const bool clipped = layer.clip.right > layer.clip.left;
     CSurface::DrawRotatedWithin(backBuffer, area, parts, clipped ? &layer.clip : nullptr, layer.x,
                                 layer.y, layer.source.w, layer.source.h, x0);
 }
 
+bool IsEmpty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
 RECT Intersection(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
            std::min(a.bottom, b.bottom)};
-    return r.left < r.right && r.top < r.bottom ? r : RECT{};
+    return IsEmpty(r) ? RECT{} : r;
 }
 
 RECT Union(const RECT& a, const RECT& b) {
-    if (a.left >= a.right || a.top >= a.bottom) {
+    if (IsEmpty(a)) {
         return b;
     }
-    if (b.left >= b.right || b.top >= b.bottom) {
+    if (IsEmpty(b)) {
         return a;
     }
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const RECT& r) {
-    return r.left >= r.right || r.top >= r.bottom;
 }
 
 // Every destination pixel the layer's blit may change, at any tile or angle.
@@ -112,10 +116,7 @@ FaceComposer::LayerLook LookOf(const FaceLayer& layer, const LocalTime& now, int
     FaceComposer::LayerLook look;
     look.shown = Shown(layer.shown, now, digital24);
     look.tile = TileIndex(layer, now, digital24);
-    if (layer.value == FaceValue::MinuteHand || layer.value == FaceValue::HourHand) {
-        HandAngles angles = HandAnglesAt(now.hour, now.minute);
-        look.angle = layer.value == FaceValue::MinuteHand ? angles.minute : angles.hour;
-    }
+    look.angle = AngleOf(layer, now);
     return look;
 }
 

@@ -114,9 +114,9 @@ GPollFunc PollFunction(GMainContext* context) {
 // Between full iterations in which Qt ran nothing, glib's sources are as the
 // last one left them: glib signals its wake-up descriptor when the set of
 // descriptors changes, and Qt signals it for posted events and for what its
-// X reader thread queues. Polling a copy of that set until the frame or the
-// next source time is due therefore sees everything a full iteration would,
-// at a fraction of its cost.
+// X reader thread queues. Waiting on that set until the frame or the next
+// source time is due therefore sees everything a full iteration would, at a
+// fraction of its cost.
 ToolkitWait WaitQuietly(WaitState& state, GMainContext* context, int timeoutMs,
                         Clock::time_point now) {
     auto msUntil = [now](Clock::time_point when) {
