@@ -110,13 +110,15 @@ void CApp::ComposeAndPresent() {
     if (backBuffer == nullptr) {
         return;
     }
-    composer.Compose(face, images, now, digital24, backBuffer.get());
+    // The composer writes only what changed and keeps its own straight copy;
+    // the rest of the buffer is still the premultiplied previous frame. The
+    // scene has no buttons, so it draws nothing over the face.
+    RECT changed = composer.Compose(face, images, now, digital24, backBuffer.get());
     sceneManager->Draw(backBuffer.get());
-    // Premultiplying changes the buffer; the composer keeps its own copy.
-    CSurface::Premultiply(backBuffer.get());
+    CSurface::PremultiplyWithin(backBuffer.get(), changed);
     RECT rect{};
     Sys().GetWindowRect(hWnd, &rect);
-    CSurface::PresentLayered(backBuffer.get(), rect.left, rect.top);
+    CSurface::PresentLayered(backBuffer.get(), rect.left, rect.top, &changed);
     desktop.InvalidateAndUpdate();
 }
 

@@ -77,27 +77,6 @@ void DrawRotatedLayer(const FaceLayer& layer, CSurface* parts, const LocalTime& 
                                 layer.y, layer.source.w, layer.source.h, x0);
 }
 
-bool IsEmpty(const RECT& r) {
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
-RECT Intersection(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    return IsEmpty(r) ? RECT{} : r;
-}
-
-RECT Union(const RECT& a, const RECT& b) {
-    if (IsEmpty(a)) {
-        return b;
-    }
-    if (IsEmpty(b)) {
-        return a;
-    }
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 // Every destination pixel the layer's blit may change, at any tile or angle.
 RECT Reach(const FaceLayer& layer) {
     if (layer.blit != FaceBlit::Rotated) {
@@ -138,8 +117,8 @@ void ComposeWithin(const ClockFace& clockFace, const FaceImages& images, const L
         if (parts == nullptr || !Shown(layer.shown, now, digital24)) {
             continue;
         }
-        RECT part = Intersection(Reach(layer), area);
-        if (IsEmpty(part)) {
+        RECT part = Reach(layer).Intersected(area);
+        if (part.IsEmpty()) {
             continue;
         }
         int index = TileIndex(layer, now, digital24);
@@ -192,7 +171,7 @@ void ComposeFace(const ClockFace& clockFace, const FaceImages& images, const Loc
                   RECT{0, 0, backBuffer->width, backBuffer->height});
 }
 
-void FaceComposer::Compose(const ClockFace& clockFace, const FaceImages& images,
+RECT FaceComposer::Compose(const ClockFace& clockFace, const FaceImages& images,
                            const LocalTime& now, int digital24, CSurface* backBuffer) {
     const RECT whole{0, 0, backBuffer->width, backBuffer->height};
     std::vector<LayerLook> looks;
@@ -208,7 +187,7 @@ void FaceComposer::Compose(const ClockFace& clockFace, const FaceImages& images,
         composed_.reset(CSurface::CreateBlank(whole.right, whole.bottom));
         if (composed_ == nullptr) {
             ComposeFace(clockFace, images, now, digital24, backBuffer);
-            return;
+            return whole;
         }
         face_ = &clockFace;
         std::copy(std::begin(drawnFrom), std::end(drawnFrom), std::begin(drawnFrom_));
@@ -216,14 +195,16 @@ void FaceComposer::Compose(const ClockFace& clockFace, const FaceImages& images,
     } else {
         for (std::size_t i = 0; i < looks.size(); ++i) {
             if (!(looks[i] == looks_[i])) {
-                changed = Union(changed, Reach(clockFace.layers[i]));
+                changed = changed.United(Reach(clockFace.layers[i]));
             }
         }
-        changed = Intersection(changed, whole);
+        changed = changed.Intersected(whole);
     }
-    if (!IsEmpty(changed)) {
+    if (!changed.IsEmpty()) {
         ComposeWithin(clockFace, images, now, digital24, composed_.get(), changed);
+        CSurface::Copy(backBuffer, composed_.get(), changed.left, changed.top, changed.Width(),
+                       changed.Height(), changed.left, changed.top);
     }
     looks_ = std::move(looks);
-    CSurface::Copy(backBuffer, composed_.get(), 0, 0, whole.right, whole.bottom, 0, 0);
+    return changed;
 }

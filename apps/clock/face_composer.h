@@ -35,7 +35,9 @@ void ComposeFace(const ClockFace& clockFace, const FaceImages& images, const Loc
 // Composes as ComposeFace, pixel for pixel, but keeps the composed face and
 // redraws only where a layer looks different from the last call: a tick of
 // the seconds redraws the area of two digits instead of the whole face and
-// its four rotated hands.
+// its four rotated hands. Only that area of the back buffer is written, so
+// the rest must still hold the previous call's result, or the premultiplied
+// version of it: the buffer belongs to one composer for its whole life.
 class FaceComposer {
 public:
     struct LayerLook {
@@ -45,7 +47,9 @@ public:
         friend bool operator==(const LayerLook&, const LayerLook&) = default;
     };
 
-    void Compose(const ClockFace& clockFace, const FaceImages& images, const LocalTime& now,
+    // The area written: all of the buffer on the first call, and after the
+    // face, its images or the buffer's size changed; empty when nothing did.
+    RECT Compose(const ClockFace& clockFace, const FaceImages& images, const LocalTime& now,
                  int digital24, CSurface* backBuffer);
 
 private:

@@ -134,8 +134,17 @@ void CSurface::BlendAdd(CSurface* dst, const CSurface* src, int x, int y, int w,
 }
 
 void CSurface::Premultiply(CSurface* surface) {
+    if (surface != nullptr) {
+        PremultiplyWithin(surface, RECT{0, 0, surface->width, surface->height});
+    }
+}
+
+void CSurface::PremultiplyWithin(CSurface* surface, const RECT& area) {
     if (surface == nullptr || surface->bits == nullptr) {
         return;
     }
-    Loops().premultiply(surface->bits, surface->width * surface->height);
+    RECT inside = area.Intersected(RECT{0, 0, surface->width, surface->height});
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        Loops().premultiply(surface->Row(y) + inside.left, inside.Width());
+    }
 }

@@ -110,11 +110,11 @@ HWND CSurface::MainWindow() {
     return g_mainWindow;
 }
 
-void CSurface::PresentLayered(CSurface* surface, int x, int y) {
+void CSurface::PresentLayered(CSurface* surface, int x, int y, const RECT* dirty) {
     if (surface == nullptr || surface->bits == nullptr) {
         return;
     }
-    Sys().PresentLayered(g_mainWindow, POINT{x, y}, surface->View());
+    Sys().PresentLayered(g_mainWindow, POINT{x, y}, surface->View(), dirty);
 }
 
 void CSurface::PresentPlain(CSurface* surface, HDC paintDc) {

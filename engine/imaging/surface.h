@@ -78,9 +78,13 @@ public:
     // --- Presentation --------------------------------------------------------
     // In place: colour times alpha / 255, for a per-pixel-alpha window.
     static void Premultiply(CSurface* surface);
+    // As Premultiply, only the pixels inside area.
+    static void PremultiplyWithin(CSurface* surface, const RECT& area);
     // The premultiplied surface becomes the main window's content, with the
-    // window's top-left corner moved to (x, y).
-    static void PresentLayered(CSurface* surface, int x, int y);
+    // window's top-left corner moved to (x, y). dirty, when given, is all
+    // that differs from the surface presented last time (as
+    // UpdateLayeredWindowIndirect's), so only that part is looked at.
+    static void PresentLayered(CSurface* surface, int x, int y, const RECT* dirty = nullptr);
     // Draws the surface at (0, 0) of a paint context; alpha is ignored.
     static void PresentPlain(CSurface* surface, HDC dc);
 

@@ -127,7 +127,10 @@ public:
     virtual bool PresentPlain(HDC dc, int x, int y, const PixelView& picture) = 0;
     // UpdateLayeredWindow: premultiplied pixels become the window's content,
     // per-pixel opacity and click-through shape; the window moves to topLeft.
-    virtual bool PresentLayered(HWND window, POINT topLeft, const PixelView& premultiplied) = 0;
+    // dirty (picture coordinates, nullptr for all) bounds what differs from
+    // the picture presented before, as UpdateLayeredWindowIndirect's.
+    virtual bool PresentLayered(HWND window, POINT topLeft, const PixelView& premultiplied,
+                                const RECT* dirty) = 0;
 
     // --- Menus and message boxes -----------------------------------------
     // Shows a popup menu at a screen point; a chosen item is posted to the

@@ -3,6 +3,7 @@
 // their shapes here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -41,6 +42,24 @@ struct RECT {
     // Half-open, as PtInRect.
     bool Contains(POINT p) const {
         return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
+    // As IsRectEmpty, IntersectRect and UnionRect: an empty result is all
+    // zeros, and an empty rectangle adds nothing to a union.
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+    RECT Intersected(const RECT& other) const {
+        RECT r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+               std::min(bottom, other.bottom)};
+        return r.IsEmpty() ? RECT{} : r;
+    }
+    RECT United(const RECT& other) const {
+        if (IsEmpty()) {
+            return other.IsEmpty() ? RECT{} : other;
+        }
+        if (other.IsEmpty()) {
+            return *this;
+        }
+        return RECT{std::min(left, other.left), std::min(top, other.top),
+                    std::max(right, other.right), std::max(bottom, other.bottom)};
     }
     friend bool operator==(const RECT&, const RECT&) = default;
 };

@@ -79,6 +79,37 @@ TEST_F(ClockAppTest, EachFaceOpensCentredTopMostWithItsShapeAndTrayIcon) {
     }
 }
 
+// Each second presents only the area that changed, yet the window shows the
+// whole face of that second, across a minute turning.
+TEST_F(ClockAppTest, EverySecondTheWindowShowsTheFullFace) {
+    for (int number = 1; number <= kClockFaceCount; ++number) {
+        SCOPED_TRACE("face " + std::to_string(number));
+        const ClockFace& face = *FindClockFace(number);
+        NewDesktop();
+        WriteFaceFiles(face);
+        // Every alpha level, so that a pixel premultiplied twice shows.
+        WriteTga(Program() / Utf16ToUtf8(face.faceImage), face.width, face.height,
+                 [](int x, int y) { return std::uint32_t(x * 7 + y * 13) * 0x01030507u; });
+        platform->SetLocalTime(At(2009, 6, 15, 10, 7, 57));
+        Start(number);
+        std::unique_ptr<CSurface> expected(CSurface::CreateBlank(face.width, face.height));
+        for (int second = 58; second <= 62; ++second) {
+            FrameAt(At(2009, 6, 15, 10, 7 + second / 60, second % 60));
+            ComposeFace(face, app->images, app->now, app->digital24, expected.get());
+            CSurface::Premultiply(expected.get());
+            const auto* frame = LastLayeredFrame();
+            ASSERT_NE(frame, nullptr);
+            ASSERT_EQ(frame->pixels.size(), std::size_t(face.width) * face.height);
+            ASSERT_TRUE(std::equal(frame->pixels.begin(), frame->pixels.end(), expected->bits))
+                << "at second " << second;
+            if (second == 59) {
+                EXPECT_LT(frame->dirty.Width() * frame->dirty.Height() * 8,
+                          face.width * face.height);
+            }
+        }
+    }
+}
+
 TEST_F(ClockAppTest, SavedPositionsSnapBackWithEachFacesMargins) {
     for (int number = 1; number <= kClockFaceCount; ++number) {
         const ClockFace& face = *FindClockFace(number);

@@ -213,6 +213,7 @@ std::string FirstDifference(const CSurface& a, const CSurface& b) {
 // The composer redraws only what changed, yet every frame equals a full
 // composition: across seconds, the minute, hour, day and year turning, a
 // jump in time, the 24-hour switch, and a face without its face image.
+// It writes nothing outside the area it reports.
 TEST(FaceComposer, EveryFrameEqualsAFullComposition) {
     for (int number = 1; number <= kClockFaceCount; ++number) {
         const ClockFace& face = *FindClockFace(number);
@@ -239,12 +240,23 @@ TEST(FaceComposer, EveryFrameEqualsAFullComposition) {
                     now.hour = 12; // a jump: the clock was set
                     now.minute = 29;
                 }
-                composer.Compose(face, images, now, digital24, kept.get());
+                // As the clock does: only the written area is premultiplied,
+                // so a pixel written outside it would show unpremultiplied.
+                RECT written = composer.Compose(face, images, now, digital24, kept.get());
+                CSurface::PremultiplyWithin(kept.get(), written);
                 ComposeFace(face, images, now, digital24, full.get());
+                CSurface::Premultiply(full.get());
                 std::string at = FirstDifference(*kept, *full);
                 ASSERT_TRUE(at.empty())
                     << "face " << number << (withFaceImage ? "" : " without face") << ", step "
                     << step << ": first difference at " << at;
+                if (step == 0) {
+                    EXPECT_EQ(written, (RECT{0, 0, face.width, face.height}));
+                } else if (step == 1) {
+                    // A tick within the minute is a small part of the face.
+                    EXPECT_LT(written.Width() * written.Height() * 8, face.width * face.height)
+                        << "face " << number;
+                }
                 now = NextSecond(now);
             }
         }

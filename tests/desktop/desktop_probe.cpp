@@ -101,7 +101,7 @@ public:
         sys.ListenForCloseRequests(hWnd, className, title);
         ComposePicture();
         if (options_.layered) {
-            sys.PresentLayered(hWnd, POINT{options_.x, options_.y}, View());
+            sys.PresentLayered(hWnd, POINT{options_.x, options_.y}, View(), nullptr);
         }
         topMost_ = options_.topMost;
         if (topMost_) {

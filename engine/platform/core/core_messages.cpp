@@ -224,14 +224,19 @@ bool CorePlatform::PresentPlain(HDC dc, int x, int y, const PixelView& picture) 
     return driver_.BlitPlain(*record, x, y, picture);
 }
 
-bool CorePlatform::PresentLayered(HWND window, POINT topLeft, const PixelView& premultiplied) {
+bool CorePlatform::PresentLayered(HWND window, POINT topLeft, const PixelView& premultiplied,
+                                  const RECT* dirty) {
     CoreWindow* record = Record(window);
     if (record == nullptr || !IsUsable(premultiplied)) {
         return false;
     }
+    const RECT whole{0, 0, premultiplied.width, premultiplied.height};
+    // A picture of another size is new everywhere, whatever dirty says.
+    bool resized = record->rect.Width() != whole.right || record->rect.Height() != whole.bottom;
+    RECT changed = dirty != nullptr && !resized ? dirty->Intersected(whole) : whole;
     record->rect = RECT{topLeft.x, topLeft.y, topLeft.x + premultiplied.width,
                         topLeft.y + premultiplied.height};
-    return driver_.BlitLayered(*record, premultiplied);
+    return driver_.BlitLayered(*record, premultiplied, changed);
 }
 
 void CorePlatform::ApplicationActivated(bool active) {

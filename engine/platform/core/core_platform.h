@@ -73,7 +73,8 @@ public:
     HDC BeginPaint(HWND window) override;
     void EndPaint(HWND window, HDC dc) override;
     bool PresentPlain(HDC dc, int x, int y, const PixelView& picture) override;
-    bool PresentLayered(HWND window, POINT topLeft, const PixelView& premultiplied) override;
+    bool PresentLayered(HWND window, POINT topLeft, const PixelView& premultiplied,
+                        const RECT* dirty) override;
 
     // Platform: modal runs.
     UINT TrackPopupMenu(const std::vector<MenuItem>& items, POINT screen, HWND owner) override;

@@ -111,8 +111,10 @@ public:
     // The picture at (x, y) of a plain window's client area, alpha ignored.
     virtual bool BlitPlain(CoreWindow& window, int x, int y, const PixelView& picture) = 0;
     // Premultiplied pixels as a layered window's content and shape, at the
-    // record's rectangle.
-    virtual bool BlitLayered(CoreWindow& window, const PixelView& premultiplied) = 0;
+    // record's rectangle. Outside dirty the picture equals the one blitted
+    // before; a driver that kept none of this size takes all of it.
+    virtual bool BlitLayered(CoreWindow& window, const PixelView& premultiplied,
+                             const RECT& dirty) = 0;
 
     // --- Events -----------------------------------------------------------
     // Monotonic milliseconds, the clock of due times.

@@ -20,72 +20,91 @@ std::uint32_t Unpremultiply(std::uint32_t pixel) {
            channel(pixel & 0xFF);
 }
 
+// Straight colour drawn opaque, or nothing where the shape leaves it out.
+std::uint32_t FallbackPixel(std::uint32_t premultiplied) {
+    return (premultiplied >> 24) >= kShapeAlphaOpaque ? Unpremultiply(premultiplied) : 0u;
+}
+
+// Clips area to the picture, or takes all of it when target was not yet the
+// picture's size (what it held then is no guide to what changed).
+QRect AreaToVisit(const PixelView& picture, QRect area, bool resized) {
+    QRect whole(0, 0, picture.width, picture.height);
+    return resized ? whole : area.intersected(whole);
+}
+
 template <typename PixelFormula>
-QImage Convert(const PixelView& picture, QImage::Format format, PixelFormula formula) {
-    QImage image(picture.width, picture.height, format);
-    for (int y = 0; y < picture.height; ++y) {
+QRect UpdateImageWithin(QImage& image, const PixelView& picture, const QRect& area,
+                        PixelFormula formula) {
+    QRect changed;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const std::uint32_t* source = SourceRow(picture, y);
         auto* target = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < picture.width; ++x) {
-            target[x] = formula(source[x]);
+        int first = -1;
+        int last = -1;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            std::uint32_t pixel = formula(source[x]);
+            if (pixel != target[x]) {
+                target[x] = pixel;
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first >= 0) {
+            changed |= QRect(first, y, last - first + 1, 1);
         }
     }
-    return image;
+    return changed;
 }
 
 } // namespace
 
 QImage OpaqueImage(const PixelView& picture) {
-    return Convert(picture, QImage::Format_RGB32,
-                   [](std::uint32_t pixel) { return pixel | 0xFF000000u; });
-}
-
-QImage TranslucentImage(const PixelView& premultiplied) {
-    return Convert(premultiplied, QImage::Format_ARGB32_Premultiplied,
-                   [](std::uint32_t pixel) { return pixel; });
-}
-
-QImage FallbackImage(const PixelView& premultiplied) {
-    return Convert(premultiplied, QImage::Format_ARGB32_Premultiplied, [](std::uint32_t pixel) {
-        return (pixel >> 24) >= kShapeAlphaOpaque ? Unpremultiply(pixel) : 0u;
-    });
-}
-
-QRect ChangedArea(const QImage& previous, const QImage& next) {
-    if (previous.size() != next.size() || previous.format() != next.format() ||
-        next.depth() != 32) {
-        return next.rect();
-    }
-    QRect changed;
-    for (int y = 0; y < next.height(); ++y) {
-        const auto* before = reinterpret_cast<const std::uint32_t*>(previous.constScanLine(y));
-        const auto* after = reinterpret_cast<const std::uint32_t*>(next.constScanLine(y));
-        int left = 0;
-        int right = next.width() - 1;
-        while (left <= right && before[left] == after[left]) {
-            ++left;
-        }
-        if (left > right) {
-            continue;
-        }
-        while (before[right] == after[right]) {
-            --right;
-        }
-        changed |= QRect(left, y, right - left + 1, 1);
-    }
-    return changed;
-}
-
-std::vector<std::uint8_t> ShapeOf(const PixelView& picture, std::uint8_t minAlpha) {
-    std::vector<std::uint8_t> shape(static_cast<std::size_t>(picture.width) * picture.height);
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
     for (int y = 0; y < picture.height; ++y) {
         const std::uint32_t* source = SourceRow(picture, y);
-        std::uint8_t* target = shape.data() + static_cast<std::size_t>(y) * picture.width;
+        auto* target = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < picture.width; ++x) {
-            target[x] = (source[x] >> 24) >= minAlpha ? 1 : 0;
+            target[x] = source[x] | 0xFF000000u;
         }
     }
-    return shape;
+    return image;
+}
+
+QRect UpdateLayeredImage(QImage& image, const PixelView& premultiplied, const QRect& area,
+                         bool translucent) {
+    bool resized = image.size() != QSize(premultiplied.width, premultiplied.height) ||
+                   image.format() != QImage::Format_ARGB32_Premultiplied;
+    if (resized) {
+        image =
+            QImage(premultiplied.width, premultiplied.height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0u);
+    }
+    QRect visit = AreaToVisit(premultiplied, area, resized);
+    QRect changed = translucent ? UpdateImageWithin(image, premultiplied, visit,
+                                                    [](std::uint32_t pixel) { return pixel; })
+                                : UpdateImageWithin(image, premultiplied, visit, FallbackPixel);
+    return resized ? image.rect() : changed;
+}
+
+bool UpdateShape(std::vector<std::uint8_t>& shape, const PixelView& picture, const QRect& area,
+                 std::uint8_t minAlpha) {
+    std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+    bool resized = shape.size() != count;
+    if (resized) {
+        shape.assign(count, 0);
+    }
+    QRect visit = AreaToVisit(picture, area, resized);
+    bool changed = resized;
+    for (int y = visit.top(); y <= visit.bottom(); ++y) {
+        const std::uint32_t* source = SourceRow(picture, y);
+        std::uint8_t* target = shape.data() + static_cast<std::size_t>(y) * picture.width;
+        for (int x = visit.left(); x <= visit.right(); ++x) {
+            std::uint8_t inside = (source[x] >> 24) >= minAlpha ? 1 : 0;
+            changed = changed || target[x] != inside;
+            target[x] = inside;
+        }
+    }
+    return changed;
 }
 
 QRegion RegionOf(const std::vector<std::uint8_t>& shape, int width, int height) {

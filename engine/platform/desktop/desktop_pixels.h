@@ -17,17 +17,21 @@ inline constexpr std::uint8_t kShapeAlphaOpaque = 128;
 
 // Top-down copy with alpha ignored (SetDIBitsToDevice).
 QImage OpaqueImage(const PixelView& picture);
-// Top-down premultiplied ARGB, for a composited translucent window.
-QImage TranslucentImage(const PixelView& premultiplied);
-// Without a compositor: un-premultiplied colour drawn opaque, so edges keep
-// their colour instead of fading to black.
-QImage FallbackImage(const PixelView& premultiplied);
 
-// The smallest rectangle holding every pixel that differs between two
-// pictures; all of next when their sizes or formats differ.
-QRect ChangedArea(const QImage& previous, const QImage& next);
+// Brings a layered window's image (top-down, premultiplied ARGB) up to date
+// with the picture inside area: its pixels as they are for a composited
+// translucent window; without a compositor, straight colour drawn opaque
+// where the shape keeps the pixel (so edges keep their colour instead of
+// fading to black) and nothing elsewhere. Returns the smallest rectangle
+// holding every pixel that changed. An image of another size or format is
+// replaced, and all of it counts as changed.
+QRect UpdateLayeredImage(QImage& image, const PixelView& premultiplied, const QRect& area,
+                         bool translucent);
 
-// One byte per pixel, top-down: 1 where alpha >= minAlpha.
-std::vector<std::uint8_t> ShapeOf(const PixelView& picture, std::uint8_t minAlpha);
+// The click-through shape, one byte per pixel, top-down: 1 where alpha >=
+// minAlpha. Brings the bytes inside area up to date (all of them when the
+// shape has another size) and tells whether any changed.
+bool UpdateShape(std::vector<std::uint8_t>& shape, const PixelView& picture, const QRect& area,
+                 std::uint8_t minAlpha);
 // The shape as a region of horizontal runs.
 QRegion RegionOf(const std::vector<std::uint8_t>& shape, int width, int height);

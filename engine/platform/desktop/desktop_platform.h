@@ -57,7 +57,8 @@ public:
     // The last shape applied to a layered window, one byte per pixel
     // (1 inside), so that an unchanged alpha pattern is not sent again.
     std::vector<std::uint8_t> shape;
-    int shapeWidth = 0;
+    // Whether picture and shape were made for a compositor.
+    bool translucentPicture = false;
 
 protected:
     bool event(QEvent* event) override;
@@ -146,7 +147,8 @@ public:
 
     // Framebuffer.
     bool BlitPlain(CoreWindow& window, int x, int y, const PixelView& picture) override;
-    bool BlitLayered(CoreWindow& window, const PixelView& premultiplied) override;
+    bool BlitLayered(CoreWindow& window, const PixelView& premultiplied,
+                     const RECT& dirty) override;
 
     // Events.
     std::uint64_t MonotonicMs() override;
@@ -213,7 +215,8 @@ private:
     void SetKeepAbove(DesktopWindow& widget, HWND window, bool on);
     void MoveWithPointer(HWND window, DesktopWindow& widget, ModalRun& run);
     bool TrackPointerMove(QEvent& event);
-    void ApplyLayeredShape(DesktopWindow& widget, const PixelView& premultiplied, bool translucent);
+    void ApplyLayeredShape(DesktopWindow& widget, const PixelView& premultiplied, const QRect& area,
+                           bool translucent);
     QWidget* OwnerWidget(HWND owner);
     // WM_CLASS and, before the window is mapped, the taskbar and pager states.
     void ApplyNativeHints(const CoreWindow& record, DesktopWindow& widget, bool beforeMapping);

@@ -32,40 +32,46 @@ bool DesktopPlatform::BlitPlain(CoreWindow& window, int x, int y, const PixelVie
 }
 
 void DesktopPlatform::ApplyLayeredShape(DesktopWindow& widget, const PixelView& premultiplied,
-                                        bool translucent) {
-    std::vector<std::uint8_t> shape =
-        ShapeOf(premultiplied, translucent ? kShapeAlphaTranslucent : kShapeAlphaOpaque);
-    if (shape == widget.shape && premultiplied.width == widget.shapeWidth) {
+                                        const QRect& area, bool translucent) {
+    if (!UpdateShape(widget.shape, premultiplied, area,
+                     translucent ? kShapeAlphaTranslucent : kShapeAlphaOpaque)) {
         return;
     }
-    QRegion region = RegionOf(shape, premultiplied.width, premultiplied.height);
+    QRegion region = RegionOf(widget.shape, premultiplied.width, premultiplied.height);
     if (region.isEmpty()) {
         // An empty mask means "no mask" to Qt; a pixel outside the window
         // makes the whole window click-through instead.
         region = QRegion(-1, -1, 1, 1);
     }
     widget.setMask(region);
-    widget.shape = std::move(shape);
-    widget.shapeWidth = premultiplied.width;
 }
 
-bool DesktopPlatform::BlitLayered(CoreWindow& window, const PixelView& premultiplied) {
+bool DesktopPlatform::BlitLayered(CoreWindow& window, const PixelView& premultiplied,
+                                  const RECT& dirty) {
     DesktopWindow* found = Find(window.handle);
     if (found == nullptr) {
         return false;
     }
     DesktopWindow& widget = *found;
     bool translucent = CompositorRunning();
-    QRect target(window.rect.left, window.rect.top, premultiplied.width, premultiplied.height);
+    QSize size(premultiplied.width, premultiplied.height);
+    QRect target(QPoint(window.rect.left, window.rect.top), size);
     if (widget.geometry() != target) {
         widget.setGeometry(target);
     }
-    ApplyLayeredShape(widget, premultiplied, translucent);
-    QImage next = translucent ? TranslucentImage(premultiplied) : FallbackImage(premultiplied);
-    // Only what changed goes to the X server: a clock's second hand is a
-    // small part of its face, and a whole face fills the socket's buffer.
-    QRect changed = ChangedArea(widget.picture, next);
-    widget.picture = std::move(next);
+    if (widget.translucentPicture != translucent || widget.picture.size() != size) {
+        // Every pixel is drawn and shaped anew: the other mode differs in
+        // both, and the shape's rows change with the picture's width.
+        widget.picture = QImage();
+        widget.shape.clear();
+        widget.translucentPicture = translucent;
+    }
+    // Only what changed is looked at and goes to the X server: a clock's
+    // second hand is a small part of its face, and a whole face fills the
+    // socket's buffer.
+    QRect area(dirty.left, dirty.top, dirty.Width(), dirty.Height());
+    ApplyLayeredShape(widget, premultiplied, area, translucent);
+    QRect changed = UpdateLayeredImage(widget.picture, premultiplied, area, translucent);
     if (!changed.isEmpty()) {
         widget.update(changed);
     }

@@ -46,7 +46,10 @@ public:
         POINT at; // client offset (plain) or screen corner (layered)
         int width = 0;
         int height = 0;
-        std::vector<std::uint32_t> pixels; // rows bottom-up, as handed over
+        // Rows bottom-up: what the window shows, which for a layered window
+        // is the last picture outside the present's dirty area.
+        std::vector<std::uint32_t> pixels;
+        RECT dirty{}; // layered: the part taken from this present
         std::uint32_t PixelAt(int x, int y) const { return pixels[(height - 1 - y) * width + x]; }
     };
     // A control's state when its dialog ended.
@@ -165,7 +168,8 @@ public:
     void ReadGeometry(CoreWindow& /*window*/) override {}
     DialogBaseUnits BaseUnitsOf(const DialogTemplate& dialog) override;
     bool BlitPlain(CoreWindow& window, int x, int y, const PixelView& picture) override;
-    bool BlitLayered(CoreWindow& window, const PixelView& premultiplied) override;
+    bool BlitLayered(CoreWindow& window, const PixelView& premultiplied,
+                     const RECT& dirty) override;
     std::uint64_t MonotonicMs() override { return elapsed_; }
     void PollEvents() override {}
     void WaitEvents(std::optional<std::uint64_t> dueMs) override;
@@ -255,6 +259,7 @@ private:
     std::vector<ShownMessageBox> boxes_;
     std::vector<ShownMenu> menus_;
     std::deque<PresentedFrame> frames_;
+    std::map<HWND, PresentedFrame> layeredShown_;
     std::size_t presentedCount_ = 0;
 
     std::u16string executablePath_, dataHome_, configHome_, runtimeDir_;

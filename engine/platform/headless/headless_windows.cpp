@@ -2,6 +2,8 @@
 // presented frames and moving a window by the scripted system move.
 #include "headless_driver.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kFramesKept = 8;
@@ -25,6 +27,7 @@ DriverCapabilities HeadlessDriver::Capabilities() {
 
 void HeadlessDriver::DestroyNative(CoreWindow& window) {
     trays_.erase(window.handle);
+    layeredShown_.erase(window.handle);
     std::erase_if(closeListeners_,
                   [&window](const auto& entry) { return entry.second == window.handle; });
 }
@@ -48,13 +51,29 @@ bool HeadlessDriver::BlitPlain(CoreWindow& window, int x, int y, const PixelView
     return true;
 }
 
-bool HeadlessDriver::BlitLayered(CoreWindow& window, const PixelView& premultiplied) {
-    PresentedFrame frame{
-        window.handle,        true, POINT{window.rect.left, window.rect.top}, premultiplied.width,
-        premultiplied.height, {}};
-    frame.pixels.assign(premultiplied.bits, premultiplied.bits + std::size_t(premultiplied.width) *
-                                                                     premultiplied.height);
-    KeepFrame(std::move(frame));
+bool HeadlessDriver::BlitLayered(CoreWindow& window, const PixelView& premultiplied,
+                                 const RECT& dirty) {
+    PresentedFrame& shown = layeredShown_[window.handle];
+    shown.window = window.handle;
+    shown.layered = true;
+    shown.at = POINT{window.rect.left, window.rect.top};
+    shown.dirty = dirty;
+    const int width = premultiplied.width;
+    if (shown.width != width || shown.height != premultiplied.height) {
+        shown.width = width;
+        shown.height = premultiplied.height;
+        shown.dirty = RECT{0, 0, width, premultiplied.height};
+        shown.pixels.assign(std::size_t(width) * premultiplied.height, 0);
+    }
+    // Only the dirty rows and columns are taken, as a native layered window
+    // would, so a present that understates its dirty area shows stale pixels.
+    for (int y = shown.dirty.top; y < shown.dirty.bottom; ++y) {
+        std::size_t row = std::size_t(premultiplied.height - 1 - y) * width;
+        std::copy(premultiplied.bits + row + shown.dirty.left,
+                  premultiplied.bits + row + shown.dirty.right,
+                  shown.pixels.begin() + static_cast<std::ptrdiff_t>(row + shown.dirty.left));
+    }
+    KeepFrame(shown);
     return true;
 }
 
