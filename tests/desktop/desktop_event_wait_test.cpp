@@ -125,8 +125,9 @@ TEST_F(ToolkitWaitTest, TimerStartedOutsideQtStillFires) {
 }
 
 // The epoll set behind the quiet waits: a descriptor listed twice, a
-// number reused for another pipe after a fresh Watch, and a descriptor epoll
-// cannot watch (a regular file), which sends the caller back to poll.
+// number reused for another pipe, a descriptor left out of the next list,
+// and one epoll cannot watch (a regular file), which sends the caller back
+// to poll.
 TEST(DescriptorSet, WatchesWhatTheListNames) {
     int first[2];
     ASSERT_EQ(pipe2(first, O_NONBLOCK), 0);
@@ -150,8 +151,20 @@ TEST(DescriptorSet, WatchesWhatTheListNames) {
     ASSERT_TRUE(set.Watch(twice)); // the very same list
     ASSERT_EQ(write(second[1], "y", 1), 1);
     EXPECT_EQ(set.Wait(1000), 1);
+
+    int third[2];
+    ASSERT_EQ(pipe2(third, O_NONBLOCK), 0);
+    pollfd both[] = {{readEnd, POLLIN, 0}, {third[0], POLLIN, 0}};
+    ASSERT_TRUE(set.Watch(both));
+    pollfd onlyThird[] = {{third[0], POLLIN, 0}};
+    ASSERT_TRUE(set.Watch(onlyThird));
+    EXPECT_EQ(set.Wait(0), 0) << "the pipe left out still holds its byte";
+    ASSERT_EQ(write(third[1], "z", 1), 1);
+    EXPECT_EQ(set.Wait(1000), 1);
     close(readEnd);
     close(second[1]);
+    close(third[0]);
+    close(third[1]);
 
     int file = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(file, 0);

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <span>
+#include <vector>
 
 class DescriptorSet {
 public:
@@ -14,9 +15,9 @@ public:
     DescriptorSet& operator=(const DescriptorSet&) = delete;
     ~DescriptorSet();
 
-    // Registers these descriptors afresh (a descriptor may have been closed
-    // and its number reused since the last time). False when epoll refused
-    // one: the caller polls the list instead.
+    // Makes the set watch exactly these descriptors. Each one is checked
+    // again, as its number may have been closed and reused since the last
+    // time. False when epoll refused one: the caller polls the list instead.
     bool Watch(std::span<const pollfd> descriptors);
     // Waits up to timeoutMs (negative: without a limit) for any descriptor
     // to be ready: its count, 0 on time-out, -1 on an interruption.
@@ -24,4 +25,5 @@ public:
 
 private:
     int epoll_ = -1;
+    std::vector<int> registered_; // ascending
 };

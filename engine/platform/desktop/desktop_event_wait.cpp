@@ -164,8 +164,8 @@ ToolkitWait WaitFully(WaitState& state, GMainContext* context, int timeoutMs) {
     state.quietUntil.reset();
     if (!ready) {
         state.quietUntil = prepared + kLongestQuietStretch;
-        // Registered afresh each time: a number in the list may name
-        // another descriptor than at the last full iteration.
+        // Checked each time: a number in the list may name another
+        // descriptor than at the last full iteration.
         state.descriptorsWatched = state.descriptors.Watch(std::span(
             reinterpret_cast<const pollfd*>(state.fds.data()), static_cast<std::size_t>(count)));
     }
