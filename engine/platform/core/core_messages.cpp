@@ -230,10 +230,9 @@ bool CorePlatform::PresentLayered(HWND window, POINT topLeft, const PixelView& p
     if (record == nullptr || !IsUsable(premultiplied)) {
         return false;
     }
+    // The driver takes all of a picture whose size differs from the last.
     const RECT whole{0, 0, premultiplied.width, premultiplied.height};
-    // A picture of another size is new everywhere, whatever dirty says.
-    bool resized = record->rect.Width() != whole.right || record->rect.Height() != whole.bottom;
-    RECT changed = dirty != nullptr && !resized ? dirty->Intersected(whole) : whole;
+    RECT changed = dirty != nullptr ? dirty->Intersected(whole) : whole;
     record->rect = RECT{topLeft.x, topLeft.y, topLeft.x + premultiplied.width,
                         topLeft.y + premultiplied.height};
     return driver_.BlitLayered(*record, premultiplied, changed);
